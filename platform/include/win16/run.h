@@ -1,0 +1,90 @@
+// The run of the system: what starts the platform, drives its idle step and
+// shows its screen. Used by the host program and by tests; the program itself
+// never includes this header.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "win16/resources.h"
+#include "win16/types.h"
+
+namespace run {
+
+enum class WinMode { Enhanced, Standard, Real };
+
+struct Settings {
+  bool headless = true;            // virtual clock, no window
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  int depth = 24;                  // 8, 16 or 24
+  std::optional<unsigned> seed;    // seed of rtl_rand instead of the program's
+  WinMode mode = WinMode::Enhanced;
+  // Drive letter -> host directory. Empty: C is "/".
+  std::vector<std::pair<char, std::string>> drives;
+  std::string workDir;             // host directory; empty: the process's
+  std::string windowsDir;          // host directory of the Windows directory
+  std::string systemDir;           // host directory of the system directory
+  std::string programDir;          // host directory the program was started from
+};
+
+// Starts the platform: display, clock, drives, tables. One run per process.
+void Start(const Settings& settings);
+// Tears the platform down (the live-object counts stay readable).
+void Finish();
+const Settings& CurrentSettings();
+
+// A module with its resources; returns its instance handle.
+HINSTANCE LoadModule(const RESOURCE_MODULE* module);
+void FreeModule(HINSTANCE instance);
+
+// ---- The idle step ------------------------------------------------------
+// Called by GetMessage when nothing is ready. Returns true when it did some
+// work (the queue may now hold something); false when it had nothing to do.
+using IdleHandler = std::function<bool()>;
+void SetIdleHandler(IdleHandler handler);
+// The platform's own idle work: headless, advance the virtual clock to the
+// next timer; with a window, wait for input or the next timer and present.
+// Returns false when nothing at all can ever happen (no timer, no input).
+bool DefaultIdle();
+
+// ---- Event log ------------------------------------------------------------
+// Lines are UTF-8 without the newline.
+void SetEventSink(std::function<void(const std::string& line)> sink);
+void LogEvent(const std::string& line);
+// A text in double quotes with \\, \" and \r escaped, code page 932 converted.
+std::string QuoteText(std::string_view cp932);
+
+// ---- Message-box answers ----------------------------------------------------
+enum class AnswerPolicy { Ok, Cancel, Retry, Default, Manual };
+void SetAnswerPolicy(AnswerPolicy policy);
+AnswerPolicy GetAnswerPolicy();
+
+// ---- The end of the program ------------------------------------------------
+// rtl_exit calls this handler (which must not return); without one the process
+// exits with the status.
+void SetExitHandler(std::function<void(int status)> handler);
+
+// ---- Simulated input (screen coordinates) -------------------------------------
+enum class MouseButton { Left, Right };
+void MouseMove(int x, int y);
+void MouseButtonEvent(MouseButton button, bool down, int x, int y);
+void KeyEvent(int virtualKey, bool down);
+
+// ---- Snapshots ----------------------------------------------------------------
+// The client area of hwnd, or the whole screen for 0, as a PNG file.
+bool SaveSnapshot(HWND hwnd, const std::string& pngPath);
+
+// ---- Texts and paths at the edges ------------------------------------------------
+std::string Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+// The DOS path of a host path through the drive map, or nothing.
+std::optional<std::string> HostPathToDos(const std::string& hostPath);
+// Maps a free drive letter to a host directory; returns the letter or 0.
+char MapFreeDrive(const std::string& hostDir);
+
+}  // namespace run

@@ -1,0 +1,18 @@
+// Code page 932 (Shift JIS with the vendor extensions) and Unicode.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kernel {
+
+bool IsLeadByte(unsigned char b);  // 0x81-0x9F, 0xE0-0xFC
+// Unicode code points of a code page 932 text; an unmapped character gives
+// U+FFFD.
+std::u32string Cp932ToUnicode(std::string_view cp932);
+std::string Cp932ToUtf8(std::string_view cp932);
+// Nothing when a character has no code page 932 form.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+}  // namespace kernel

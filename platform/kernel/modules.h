@@ -1,0 +1,16 @@
+// Modules and their resources, as the rest of the platform sees them.
+#pragma once
+
+#include "win16/resources.h"
+
+namespace kernel {
+
+const RESOURCE_MODULE* ModuleResources(HINSTANCE instance);  // 0 if unknown
+// Lookups by name (a text, case-insensitive, or MAKEINTRESOURCE); 0 if absent.
+const RESOURCE_DIALOG* FindDialogResource(HINSTANCE instance, LPCSTR name);
+const RESOURCE_BLOB* FindBitmapResource(HINSTANCE instance, LPCSTR name);
+const RESOURCE_BLOB* FindIconResource(HINSTANCE instance, LPCSTR name);
+// Test control: replaces a dialog template of a module for the rest of the run.
+void OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog);
+
+}  // namespace kernel
