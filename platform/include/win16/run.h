@@ -51,6 +51,12 @@ void SetIdleHandler(IdleHandler handler);
 // next timer; with a window, wait for input or the next timer and present.
 // Returns false when nothing at all can ever happen (no timer, no input).
 bool DefaultIdle();
+// Headless: advances the virtual clock to the next timer or to `until`,
+// whichever comes first; true when time moved. With a window: waits for input
+// or the next timer, at most until `until`.
+bool IdleUntil(DWORD until);
+// The earliest timer deadline on the run's clock, or nothing.
+std::optional<DWORD> NextTimerDue();
 
 // ---- Event log ------------------------------------------------------------
 // Lines are UTF-8 without the newline.

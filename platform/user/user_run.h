@@ -1,0 +1,30 @@
+// What the runtime sees of USER: start and end, the state of the queue and the
+// timers for the idle step, headless message-box answers, and input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "win16/run.h"
+
+namespace user {
+
+void Start(const run::Settings& settings);
+void Finish();  // destroys what is left (the leak check runs before)
+
+// The earliest deadline of any timer (runtime clock), if there is a timer.
+std::optional<uint32_t> NextTimerDue();
+// True when GetMessage would return something now (posted, paint, due timer).
+bool HasReadyWork();
+
+// The innermost open message box, answered as the policy says (Manual: not at
+// all). Logs "answer N". Returns true when it answered one.
+bool AnswerOpenMessageBox(run::AnswerPolicy policy);
+bool MessageBoxOpen();
+
+// Input in screen coordinates, from presenters and simulated users.
+void InjectMouseMove(int x, int y);
+void InjectMouseButton(run::MouseButton button, bool down, int x, int y);
+void InjectKey(int virtualKey, bool down);
+
+}  // namespace user
