@@ -62,6 +62,10 @@ std::optional<DWORD> NextTimerDue();
 // Lines are UTF-8 without the newline.
 void SetEventSink(std::function<void(const std::string& line)> sink);
 void LogEvent(const std::string& line);
+// How the event log names a window (for example "main", "host", "none").
+// Without a namer every window is "other" and 0 is "none".
+void SetWindowNamer(std::function<std::string(HWND)> namer);
+std::string WindowName(HWND hwnd);
 // A text in double quotes with \\, \" and \r escaped, code page 932 converted.
 std::string QuoteText(std::string_view cp932);
 
