@@ -2,18 +2,15 @@
 // screen window, the load dispatcher and the device-independent copy.
 #pragma once
 
+#include "anim/anim.h"
 #include "windows.h"
 
-// ---- The current picture and the load settings -----------------------------
+// ---- The current picture ------------------------------------------------------
 extern HBITMAP hCurrentBitmap;    // device-dependent bitmap shown, 0 when none
 extern HPALETTE hCurrentPalette;  // its palette, 0 for pictures above 8 bits
 
-extern int16_t bDrawOnCurrent;  // 0 replace, 1 draw onto the current picture
-extern int16_t bMaskedDraw;     // with bDrawOnCurrent: 1 through the colour key
-extern int16_t nKeyRed;         // key colour for ComposeMaskedPicture
-extern int16_t nKeyGreen;
-extern int16_t nKeyBlue;
-// The key tolerance nKeyRange belongs to the script loader (anim/anim.h).
+// The load settings (bDrawOnCurrent, bMaskedDraw, nKeyRed, nKeyGreen, nKeyBlue,
+// nKeyRange) are set by the script loader and declared with it in anim/anim.h.
 
 // ---- Screen window state ------------------------------------------------------
 extern int16_t cxScreenClient;  // client size from the last WM_SIZE
