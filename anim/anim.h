@@ -71,7 +71,7 @@ extern int16_t nKeyRed, nKeyGreen, nKeyBlue, nKeyRange;
 // ---- Script loader ------------------------------------------------------------
 // Reads the script dir + name, rebuilds the base picture and the tables and
 // arms the timers. 0 on success, 1 on failure.
-int LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name);
+int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name);
 
 // ---- Engine ---------------------------------------------------------------------
 #define ANIM_TIMER_ID 1
