@@ -32,16 +32,18 @@ DWORD GetTickCount(void);
 #define GMEM_DISCARDABLE 0x0100
 #define GMEM_SHARE 0x2000
 #define GMEM_DDESHARE 0x2000
+#define GMEM_DISCARDED 0x4000
+#define GMEM_LOCKCOUNT 0x00FF
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 void* GlobalLock(HGLOBAL h);
-BOOL GlobalUnlock(HGLOBAL h);  // TRUE while the block is still locked
-HGLOBAL GlobalFree(HGLOBAL h); // 0 on success, h when locked or invalid
+BOOL GlobalUnlock(HGLOBAL h);   // TRUE while the block is still locked
+HGLOBAL GlobalFree(HGLOBAL h);  // 0 on success, h when locked or invalid
 DWORD GlobalSize(HGLOBAL h);
 DWORD GlobalCompact(DWORD minFree);
-UINT GlobalFlags(HGLOBAL h);   // low byte: lock count
+UINT GlobalFlags(HGLOBAL h);  // GMEM_LOCKCOUNT bits: lock count
 
 // ---- Files ----------------------------------------------------------------
 #define HFILE_ERROR ((HFILE)-1)
@@ -81,18 +83,16 @@ struct OFSTRUCT {
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
 HFILE _lopen(LPCSTR path, int mode);
 HFILE _lcreat(LPCSTR path, int attribute);
-UINT _lread(HFILE f, void* buffer, UINT bytes);        // (UINT)HFILE_ERROR on error
-UINT _lwrite(HFILE f, const void* buffer, UINT bytes); // (UINT)HFILE_ERROR on error
-LONG _llseek(HFILE f, LONG offset, int origin);        // -1 on error
-HFILE _lclose(HFILE f);                                // 0, or HFILE_ERROR
+UINT _lread(HFILE f, void* buffer, UINT bytes);         // (UINT)HFILE_ERROR on error
+UINT _lwrite(HFILE f, const void* buffer, UINT bytes);  // (UINT)HFILE_ERROR on error
+LONG _llseek(HFILE f, LONG offset, int origin);         // -1 on error
+HFILE _lclose(HFILE f);                                 // 0, or HFILE_ERROR
 
 // ---- Profile strings (read only) ------------------------------------------
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                            LPSTR buffer, int size, LPCSTR fileName);
-UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue,
-                          LPCSTR fileName);
-int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                     LPSTR buffer, int size);
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size,
+                            LPCSTR fileName);
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size);
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
@@ -137,6 +137,6 @@ long rtl_time(long* out);
 [[noreturn]] void rtl_exit(int status);
 // DOS drives (1 = A) and current directories.
 int _getdrive(void);
-int _chdrive(int drive);                        // 0 on success
-char* _getdcwd(int drive, char* buffer, int size); // "C:\DIR", 0 on error
-int _chdir(LPCSTR path);                        // 0 on success, -1 on failure
+int _chdrive(int drive);                            // 0 on success
+char* _getdcwd(int drive, char* buffer, int size);  // "C:\DIR", 0 on error
+int _chdir(LPCSTR path);                            // 0 on success, -1 on failure

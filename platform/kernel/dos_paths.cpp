@@ -1,0 +1,282 @@
+// DOS drives mapped to host directories, the current drive and directories,
+// and the resolution of DOS paths without regard to case.
+#include "kernel/dos_paths.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "kernel/cp932.h"
+#include "kernel/cp932_text.h"
+#include "kernel/kernel_parts.h"
+#include "win16/kernel.h"
+
+namespace kernel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drive {
+  std::string hostRoot;          // empty: not mapped
+  std::vector<std::string> cwd;  // DOS components below the root, upper case
+};
+
+std::array<Drive, 26> g_drives;
+int g_current = 2;                                    // C
+std::string g_windowsDir, g_systemDir, g_programDir;  // full DOS forms
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+int DriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+// Splits at single-byte separators only: a trail byte 0x5C is part of its character.
+std::vector<std::string> SplitDos(std::string_view path) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(path[i]) && i + 1 < path.size()) {
+      parts.back() += path.substr(i, 2);
+      ++i;
+    } else if (IsSeparator(path[i])) {
+      parts.emplace_back();
+    } else {
+      parts.back() += path[i];
+    }
+  }
+  return parts;
+}
+
+std::string Join(int drive, const std::vector<std::string>& parts) {
+  std::string out = {char('A' + drive), ':', '\\'};
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  return out;
+}
+
+// A drive and the DOS components of a full DOS path; false for a malformed
+// path or one that climbs above its root.
+bool ParseDos(std::string_view path, int& drive, std::vector<std::string>& parts) {
+  drive = g_current;
+  parts.clear();
+  if (path.size() >= 2 && path[1] == ':') {
+    drive = DriveIndex(path[0]);
+    if (drive < 0) return false;
+    path.remove_prefix(2);
+  }
+  if (path.empty() || !IsSeparator(path[0])) parts = g_drives[drive].cwd;
+  for (std::string& part : SplitDos(path)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+      continue;
+    }
+    if (part.find(':') != std::string::npos) return false;
+    ToUpper(part);
+    parts.push_back(std::move(part));
+  }
+  return true;
+}
+
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+           return up(x) == up(y);
+         });
+}
+
+// The entry of dir named name without regard to case: the exact name when it
+// exists, else the first matching name in sorted order; empty if none.
+std::string MatchEntry(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(fs::path(dir) / name, ec)) return name;
+  std::string best;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string entry = e->d_name;
+      if (AsciiEqualNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    closedir(d);
+  }
+  return best;
+}
+
+std::string Normalized(const std::string& hostPath) {
+  std::error_code ec;
+  fs::path p = fs::absolute(hostPath, ec).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// The full DOS form of a host directory, mapping a free drive to it when no
+// drive holds it.
+std::string DosFormOrMap(const std::string& hostDir) {
+  if (auto dos = run::HostPathToDos(hostDir)) {
+    ToUpper(*dos);
+    return *dos;
+  }
+  char letter = run::MapFreeDrive(hostDir);
+  return letter ? std::string{letter, ':', '\\'} : std::string();
+}
+
+std::string DefaultWindowsDirectory() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/dorvik/windows";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/") + "/.config/dorvik/windows";
+}
+
+}  // namespace
+
+bool IsBareName(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') return false;
+  return SplitDos(path).size() == 1;
+}
+
+std::optional<std::string> FullDosPath(std::string_view path) {
+  int drive;
+  std::vector<std::string> parts;
+  if (!ParseDos(path, drive, parts)) return std::nullopt;
+  return Join(drive, parts);
+}
+
+std::optional<std::string> HostPathOf(std::string_view fullDosPath) {
+  int drive;
+  std::vector<std::string> parts;
+  if (!ParseDos(fullDosPath, drive, parts) || g_drives[drive].hostRoot.empty()) return std::nullopt;
+  std::string host = g_drives[drive].hostRoot;
+  bool exists = true;
+  for (const std::string& part : parts) {
+    std::u32string wide = Cp932ToUnicode(part);
+    if (wide.find(U'\uFFFD') != std::u32string::npos || wide.find(U'\0') != std::u32string::npos)
+      return std::nullopt;
+    std::string name = Cp932ToUtf8(part);
+    if (exists) {
+      std::string match = MatchEntry(host, name);
+      exists = !match.empty();
+      if (exists) name = match;
+    }
+    if (host.back() != '/') host += '/';
+    host += name;
+  }
+  return host;
+}
+
+std::string CurrentDirectory() { return Join(g_current, g_drives[g_current].cwd); }
+std::string WindowsDirectory() { return g_windowsDir; }
+std::string SystemDirectory() { return g_systemDir; }
+std::string ProgramDirectory() { return g_programDir; }
+
+void StartDrives(const run::Settings& settings) {
+  g_drives = {};
+  if (settings.drives.empty()) {
+    g_drives[2].hostRoot = "/";
+  } else {
+    for (auto& [letter, dir] : settings.drives)
+      if (int d = DriveIndex(letter); d >= 0) g_drives[d].hostRoot = Normalized(dir);
+  }
+  g_current = 2;
+  std::error_code ec;
+  std::string work = settings.workDir.empty() ? fs::current_path(ec).string() : settings.workDir;
+  std::string workDos = DosFormOrMap(Normalized(work));
+  if (!workDos.empty()) {
+    int drive;
+    std::vector<std::string> parts;
+    if (ParseDos(workDos, drive, parts)) {
+      g_current = drive;
+      g_drives[drive].cwd = parts;
+    }
+  }
+  std::string windows =
+      settings.windowsDir.empty() ? DefaultWindowsDirectory() : settings.windowsDir;
+  std::string system = settings.systemDir.empty() ? windows + "/system" : settings.systemDir;
+  std::string program = settings.programDir.empty() ? work : settings.programDir;
+  g_windowsDir = DosFormOrMap(Normalized(windows));
+  g_systemDir = DosFormOrMap(Normalized(system));
+  g_programDir = DosFormOrMap(Normalized(program));
+}
+
+}  // namespace kernel
+
+namespace run {
+
+std::optional<std::string> HostPathToDos(const std::string& hostPath) {
+  using kernel::g_drives;
+  std::string path = kernel::Normalized(hostPath);
+  int best = -1;
+  size_t bestLength = 0;
+  for (int d = 0; d < 26; ++d) {
+    const std::string& root = g_drives[d].hostRoot;
+    if (root.empty()) continue;
+    bool inside = root == "/" || path == root ||
+                  (path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+    if (inside && (best < 0 || root.size() > bestLength)) best = d, bestLength = root.size();
+  }
+  if (best < 0) return std::nullopt;
+  std::string rest = path.substr(std::min(path.size(), bestLength));
+  std::string dos = {char('A' + best), ':'};
+  std::vector<std::string> parts;
+  for (const auto& part : std::filesystem::path(rest).relative_path()) {
+    auto cp932 = kernel::Utf8ToCp932(part.string());
+    if (!cp932 || cp932->find_first_of("\\:") != std::string::npos) return std::nullopt;
+    parts.push_back(*cp932);
+  }
+  dos += '\\';
+  for (size_t i = 0; i < parts.size(); ++i) dos += (i ? "\\" : "") + parts[i];
+  return dos;
+}
+
+char MapFreeDrive(const std::string& hostDir) {
+  for (int d = 2; d < 26; ++d) {
+    if (!kernel::g_drives[d].hostRoot.empty()) continue;
+    kernel::g_drives[d] = {kernel::Normalized(hostDir), {}};
+    return char('A' + d);
+  }
+  return 0;
+}
+
+}  // namespace run
+
+int _getdrive(void) { return kernel::g_current + 1; }
+
+int _chdrive(int drive) {
+  if (drive < 1 || drive > 26 || kernel::g_drives[drive - 1].hostRoot.empty()) return -1;
+  kernel::g_current = drive - 1;
+  return 0;
+}
+
+char* _getdcwd(int drive, char* buffer, int size) {
+  int d = drive == 0 ? kernel::g_current : drive - 1;
+  if (d < 0 || d >= 26 || kernel::g_drives[d].hostRoot.empty()) return nullptr;
+  std::string text = kernel::Join(d, kernel::g_drives[d].cwd);
+  int need = int(text.size()) + 1;
+  if (!buffer) {  // the caller frees the buffer with free()
+    buffer = static_cast<char*>(std::malloc(size_t(std::max(size, need))));
+    if (!buffer) return nullptr;
+  } else if (size < need) {
+    return nullptr;
+  }
+  std::memcpy(buffer, text.c_str(), size_t(need));
+  return buffer;
+}
+
+// Changes the current directory of the path's drive (the current drive stays).
+int _chdir(LPCSTR path) {
+  if (!path || !*path) return -1;
+  int drive;
+  std::vector<std::string> parts;
+  if (!kernel::ParseDos(path, drive, parts)) return -1;
+  auto host = kernel::HostPathOf(kernel::Join(drive, parts));
+  std::error_code ec;
+  if (!host || !std::filesystem::is_directory(*host, ec)) return -1;
+  kernel::g_drives[drive].cwd = parts;
+  return 0;
+}
