@@ -18,18 +18,18 @@ namespace run {
 enum class WinMode { Enhanced, Standard, Real };
 
 struct Settings {
-  bool headless = true;            // virtual clock, no window
+  bool headless = true;  // virtual clock, no window
   int screenWidth = 1024;
   int screenHeight = 768;
-  int depth = 24;                  // 8, 16 or 24
-  std::optional<unsigned> seed;    // seed of rtl_rand instead of the program's
+  int depth = 24;                // 8, 16 or 24
+  std::optional<unsigned> seed;  // seed of rtl_rand instead of the program's
   WinMode mode = WinMode::Enhanced;
   // Drive letter -> host directory. Empty: C is "/".
   std::vector<std::pair<char, std::string>> drives;
-  std::string workDir;             // host directory; empty: the process's
-  std::string windowsDir;          // host directory of the Windows directory
-  std::string systemDir;           // host directory of the system directory
-  std::string programDir;          // host directory the program was started from
+  std::string workDir;     // host directory; empty: the process's
+  std::string windowsDir;  // host directory of the Windows directory
+  std::string systemDir;   // host directory of the system directory
+  std::string programDir;  // host directory the program was started from
 };
 
 // Starts the platform: display, clock, drives, tables. One run per process.
@@ -84,6 +84,18 @@ enum class MouseButton { Left, Right };
 void MouseMove(int x, int y);
 void MouseButtonEvent(MouseButton button, bool down, int x, int y);
 void KeyEvent(int virtualKey, bool down);
+
+// ---- The real window (runs that are not headless) -----------------------------
+// The virtual screen at one window pixel per screen pixel, cropped from the
+// top-left when the window is smaller than the screen.
+struct WindowEvents {
+  std::function<void()> closed;                              // the user closed the window
+  std::function<void(int width, int height)> resized;        // its new size in pixels
+  std::function<void(const std::string& path)> fileDropped;  // a host path
+};
+void SetWindowEvents(WindowEvents events);
+// False in a headless run, or when no window could be opened.
+bool WindowOpen();
 
 // ---- Snapshots ----------------------------------------------------------------
 // The client area of hwnd, or the whole screen for 0, as a PNG file.

@@ -1,0 +1,55 @@
+// The idle step behind GetMessage: headless message-box answers, the host's
+// next step, then the platform's own idle work.
+#include "runtime/idle.h"
+
+#include "display/window.h"
+#include "runtime/clock.h"
+#include "user/user_run.h"
+#include "win16/run.h"
+
+namespace {
+run::IdleHandler g_idle;
+}  // namespace
+
+namespace run {
+
+void SetIdleHandler(IdleHandler handler) { g_idle = std::move(handler); }
+
+std::optional<DWORD> NextTimerDue() { return user::NextTimerDue(); }
+
+bool IdleUntil(DWORD until) {
+  std::optional<DWORD> due = NextTimerDue();
+  DWORD target = until;
+  if (due && static_cast<int32_t>(*due - until) < 0) target = *due;
+  if (!runtime::ClockIsVirtual()) {
+    display::Serve(target);
+    return true;
+  }
+  DWORD before = runtime::NowMs();
+  runtime::AdvanceClockTo(target);
+  return runtime::NowMs() != before || (due && static_cast<int32_t>(*due - before) <= 0);
+}
+
+bool DefaultIdle() {
+  std::optional<DWORD> due = NextTimerDue();
+  if (!runtime::ClockIsVirtual()) {
+    if (!display::WindowOpen() && !due) return false;
+    display::Serve(due);
+    return true;
+  }
+  if (!due) return false;
+  runtime::AdvanceClockTo(*due);
+  return true;
+}
+
+}  // namespace run
+
+namespace runtime {
+
+bool IdleStep() {
+  if (ClockIsVirtual() && user::AnswerOpenMessageBox(run::GetAnswerPolicy())) return true;
+  if (g_idle && g_idle()) return true;
+  return run::DefaultIdle();
+}
+
+}  // namespace runtime
