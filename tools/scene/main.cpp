@@ -1,0 +1,33 @@
+// dorvik-scene: draws the demo scene and writes its pictures and scripts.
+//
+//   dorvik-scene --picpack PATH/dorvik-picpack OUTDIR
+//
+// Every picture is drawn here from code in one shared 8-bit palette; the ones
+// that carry a placement or are packed become picture containers through
+// dorvik-picpack. The entry script is OUTDIR/demo.rud.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "scenes.h"
+
+int main(int argc, char** argv) {
+  std::string picpack, outDir;
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    if (arg == "--picpack" && i + 1 < argc)
+      picpack = argv[++i];
+    else if (outDir.empty() && arg[0] != '-')
+      outDir = arg;
+    else
+      outDir.clear(), i = argc;
+  }
+  if (picpack.empty() || outDir.empty()) {
+    std::fprintf(stderr, "usage: dorvik-scene --picpack PATH/dorvik-picpack OUTDIR\n");
+    return 2;
+  }
+  scene::Output out{outDir, picpack, {}};
+  scene::DrawDemo(out);
+  scene::WriteAll(out);
+  return 0;
+}
