@@ -18,7 +18,7 @@ class Region {
   RECT Bounds() const;  // empty rectangle for an empty region
   bool Contains(int x, int y) const;
 
-  void Add(const RECT& rect);        // union
+  void Add(const RECT& rect);  // union
   void Subtract(const RECT& rect);
   void Intersect(const RECT& rect);
   void Add(const Region& other);

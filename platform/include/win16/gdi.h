@@ -58,6 +58,12 @@
 #define PS_DOT 2
 #define PS_NULL 5
 
+// Clip region kinds
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
 #define TRANSPARENT 1
 #define OPAQUE 2
 
@@ -240,24 +246,22 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
 
 // ---- Bitmaps and DIBs -------------------------------------------------------
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
-                     const void* bits);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Never reads past the pixel data the header describes (biSizeImage for
 // encoded data); returns 0 for a header it cannot honour.
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init,
-                       const void* bits, const BITMAPINFO* info, UINT usage);
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits,
-              BITMAPINFO* info, UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines,
-              const void* bits, const BITMAPINFO* info, UINT usage);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+              UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* info, UINT usage);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* out);
 
 // ---- Drawing ------------------------------------------------------------------
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX,
-            int srcY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX,
-                int srcY, int srcWidth, int srcHeight, DWORD rop);
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 DWORD MoveTo(HDC dc, int x, int y);  // previous position: x low word, y high word
 BOOL LineTo(HDC dc, int x, int y);   // the end point is not drawn

@@ -1,0 +1,262 @@
+// Device-independent bitmaps to and from device-dependent ones.
+//
+// Accepted: info headers (40 bytes or longer) and core headers (12 bytes);
+// 1, 4, 8, 16 (5-5-5), 24 and 32 bits; BI_RGB (bottom-up, or top-down for a
+// negative height), BI_RLE8 with 8 bits and BI_RLE4 with 4 bits, bottom-up.
+// Refused: other sizes, planes, bit counts and compressions, a width or height
+// of 0 or beyond the limits of bitmaps, a colour table larger than the bit
+// count allows, an encoded picture without biSizeImage, and uncompressed data
+// shorter (biSizeImage) than its rows. Colour indexes beyond the table show
+// black; pixels an encoded picture skips show its colour 0.
+#include "gdi/dib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "gdi/bitmap.h"
+#include "gdi/dc.h"
+#include "gdi/display.h"
+#include "gdi/palette.h"
+#include "gdi/surface.h"
+#include "win16/testing.h"
+
+namespace gdi {
+namespace {
+
+uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t Read32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool ValidBits(int bits, bool core) {
+  switch (bits) {
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+      return true;
+    case 16:
+    case 32:
+      return !core;
+    default:
+      return false;
+  }
+}
+
+size_t Stride(int width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
+
+// Decodes an encoded picture into colour indexes, rows top-down.
+bool DecodeRle(const DibFormat& f, const uint8_t* data, std::vector<uint8_t>& indexes) {
+  indexes.assign(static_cast<size_t>(f.width) * f.height, 0);
+  const uint8_t* end = data + f.imageBytes;
+  const uint8_t* p = data;
+  bool four = f.compression == BI_RLE4;
+  int x = 0, row = 0;  // row counts from the bottom
+  auto put = [&](uint8_t v) {
+    if (x < f.width && row < f.height)
+      indexes[static_cast<size_t>(f.height - 1 - row) * f.width + x] = v;
+    ++x;
+  };
+  while (p + 2 <= end) {
+    uint8_t n = p[0], v = p[1];
+    p += 2;
+    if (n > 0) {
+      for (int i = 0; i < n; ++i) put(four ? (i & 1 ? v & 0x0F : v >> 4) : v);
+      continue;
+    }
+    if (v == 0) {  // end of line
+      x = 0;
+      ++row;
+    } else if (v == 1) {  // end of picture
+      return true;
+    } else if (v == 2) {  // delta
+      if (p + 2 > end) return false;
+      x += p[0];
+      row += p[1];
+      p += 2;
+    } else {  // v pixels as they are, padded to 16 bits
+      size_t bytes = four ? (v + 1) / 2 : v;
+      bytes += bytes & 1;
+      if (p + bytes > end) return false;
+      for (int i = 0; i < v; ++i) put(four ? (i & 1 ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
+      p += bytes;
+    }
+    if (row >= f.height) return true;
+  }
+  return true;  // data ended without its end mark: what was there stays
+}
+
+// The value of pixel x of an uncompressed row: an index, or an RGB colour.
+uint32_t RowValue(const uint8_t* row, int bits, int x) {
+  switch (bits) {
+    case 1:
+      return row[x >> 3] >> (7 - (x & 7)) & 1;
+    case 4:
+      return x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case 8:
+      return row[x];
+    case 16: {
+      uint32_t w = Read16(row + 2 * x);
+      uint32_t r = w >> 10 & 0x1F, g = w >> 5 & 0x1F, b = w & 0x1F;
+      return RGB(r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2);
+    }
+    case 24:
+      return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default:
+      return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+  }
+}
+
+}  // namespace
+
+bool ReadDibFormat(const void* info, UINT usage, DibFormat& f) {
+  if (!info) return false;
+  const uint8_t* h = static_cast<const uint8_t*>(info);
+  uint32_t size = Read32(h);
+  int64_t width, height;
+  uint32_t planes, clrUsed = 0, sizeImage = 0;
+  f = DibFormat{};
+  if (size == 12) {
+    f.core = true;
+    width = Read16(h + 4);
+    height = Read16(h + 6);
+    planes = Read16(h + 8);
+    f.bits = Read16(h + 10);
+  } else if (size >= 40 && size <= 1024) {
+    width = static_cast<int32_t>(Read32(h + 4));
+    height = static_cast<int32_t>(Read32(h + 8));
+    planes = Read16(h + 12);
+    f.bits = Read16(h + 14);
+    f.compression = Read32(h + 16);
+    sizeImage = Read32(h + 20);
+    clrUsed = Read32(h + 32);
+  } else {
+    return false;
+  }
+  if (planes != 1 || !ValidBits(f.bits, f.core)) return false;
+  if (f.compression == BI_RLE8   ? f.bits != 8
+      : f.compression == BI_RLE4 ? f.bits != 4
+                                 : f.compression != BI_RGB)
+    return false;
+  f.topDown = height < 0;
+  if (f.topDown && f.compression != BI_RGB) return false;
+  height = height < 0 ? -height : height;
+  if (!BitmapSizeOk(width, height, 24)) return false;
+  f.width = static_cast<int>(width);
+  f.height = static_cast<int>(height);
+  f.stride = Stride(f.width, f.bits);
+  if (f.compression == BI_RGB) {
+    f.imageBytes = static_cast<uint64_t>(f.stride) * f.height;
+    if (sizeImage && sizeImage < f.imageBytes) return false;
+  } else {
+    if (sizeImage == 0) return false;
+    f.imageBytes = sizeImage;
+  }
+  // The colour table: 2^bits entries (or biClrUsed) up to 8 bits; above, an
+  // optional table of biClrUsed entries that only takes room.
+  uint32_t full = f.bits <= 8 ? 1u << f.bits : 0;
+  uint32_t entries = clrUsed ? clrUsed : full;
+  if (entries > (full ? full : 256u)) return false;
+  size_t entryBytes = usage == DIB_PAL_COLORS ? 2 : (f.core ? 3 : 4);
+  f.headerBytes = size + entries * entryBytes;
+  if (f.bits > 8) return true;
+  const uint8_t* table = h + size;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* e = table + i * entryBytes;
+    f.colors.push_back(usage == DIB_PAL_COLORS ? PALETTEINDEX(Read16(e)) : RGB(e[2], e[1], e[0]));
+  }
+  return true;
+}
+
+bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
+                  const DeviceContext* dc, Surface& s) {
+  ColorMatcher matcher(dc, s.depth);
+  auto pixelOf = [&](COLORREF c) {
+    return (c >> 24) == 1 && dc ? ColorToPixel(*dc, s.depth, c) : matcher.Match(c & 0xFFFFFF);
+  };
+  std::vector<uint32_t> table;
+  for (COLORREF c : f.colors) table.push_back(pixelOf(c));
+  uint32_t outside = matcher.Match(0);
+  auto indexed = [&](uint32_t i) { return i < table.size() ? table[i] : outside; };
+  auto surfaceRow = [&](int dibRow) { return f.topDown ? dibRow : f.height - 1 - dibRow; };
+  int width = std::min(f.width, s.width);
+
+  if (f.compression != BI_RGB) {
+    std::vector<uint8_t> indexes;
+    if (!DecodeRle(f, bits, indexes)) return false;
+    for (int y = 0; y < std::min(f.height, s.height); ++y)
+      for (int x = 0; x < width; ++x)
+        WritePixel(s, x, y, indexed(indexes[static_cast<size_t>(y) * f.width + x]));
+    return true;
+  }
+  std::unordered_map<uint32_t, uint32_t> memo;
+  for (int i = 0; i < count; ++i) {
+    int dibRow = first + i;
+    if (dibRow < 0 || dibRow >= f.height) continue;
+    int y = surfaceRow(dibRow);
+    if (y >= s.height) continue;
+    const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t v = RowValue(row, f.bits, x);
+      WritePixel(s, x, y, f.bits <= 8 ? indexed(v) : matcher.Match(v));
+    }
+  }
+  return true;
+}
+
+bool ReadPackedDib(const uint8_t* data, uint32_t size, DibFormat& f) {
+  if (!data || size < 12 || Read32(data) > size) return false;
+  return ReadDibFormat(data, DIB_RGB_COLORS, f) && f.headerBytes <= size &&
+         f.imageBytes <= size - f.headerBytes;
+}
+
+HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size) {
+  DibFormat f;
+  if (!ReadPackedDib(data, size, f)) return 0;
+  HBITMAP handle = NewBitmap(f.width, f.height, DisplayDepth());
+  if (!handle) return 0;
+  if (!DibToSurface(f, data + f.headerBytes, 0, f.height, nullptr, Find<Bitmap>(handle)->image)) {
+    RemoveObject(handle);
+    return 0;
+  }
+  return handle;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+  if (testing_controls::ShouldFail(testing_controls::Fault::CreateDIBitmap)) return 0;
+  DeviceContext* dc = handle ? FindDC(handle) : nullptr;
+  if (handle && !dc) return 0;
+  DibFormat shape;
+  if (!ReadDibFormat(header, DIB_RGB_COLORS, shape)) return 0;
+  DibFormat f;
+  bool initialise = (init & CBM_INIT) && bits;
+  if (initialise && !ReadDibFormat(info, usage, f)) return 0;
+  HBITMAP result = NewBitmap(shape.width, shape.height, dc ? TargetDepth(*dc) : DisplayDepth());
+  if (!result || !initialise) return result;
+  if (!DibToSurface(f, static_cast<const uint8_t*>(bits), 0, f.height, dc,
+                    Find<Bitmap>(result)->image)) {
+    RemoveObject(result);
+    return 0;
+  }
+  return result;
+}
+
+int SetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* info, UINT usage) {
+  DeviceContext* dc = handle ? FindDC(handle) : nullptr;
+  Bitmap* target = Find<Bitmap>(bitmap);
+  DibFormat f;
+  if ((handle && !dc) || !target || !bits || !ReadDibFormat(info, usage, f)) return 0;
+  int first = f.compression == BI_RGB ? startScan : 0;
+  int count = f.compression == BI_RGB ? std::min<int>(scanLines, f.height - first) : f.height;
+  if (count <= 0) return 0;
+  if (!DibToSurface(f, static_cast<const uint8_t*>(bits), first, count, dc, target->image))
+    return 0;
+  return count;
+}

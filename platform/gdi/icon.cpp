@@ -1,0 +1,73 @@
+// Icons from packed DIBs whose height is doubled: the colour image, then the
+// 1-bit AND mask, both bottom-up. DrawIcon keeps the screen where the mask is
+// 1 and then exclusive-ors the image.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/dib.h"
+#include "gdi/display.h"
+#include "gdi/raster.h"
+#include "runtime/accounting.h"
+
+namespace gdi {
+
+HICON CreateIconFromResource(const uint8_t* data, uint32_t size) {
+  if (!data || size < 40) return 0;
+  // Read the header as that of the colour image alone: half the height, and
+  // no size of its own (the stored one covers the mask too).
+  uint32_t headerSize =
+      data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+  if (headerSize < 40 || headerSize > size) return 0;
+  std::vector<uint8_t> head(data, data + std::min<uint32_t>(size, headerSize + 256 * 4));
+  int32_t doubled;
+  std::memcpy(&doubled, &head[8], 4);
+  if (doubled <= 0 || doubled % 2) return 0;
+  int32_t half = doubled / 2;
+  std::memcpy(&head[8], &half, 4);
+  std::memset(&head[20], 0, 4);
+  DibFormat f;
+  if (!ReadDibFormat(head.data(), DIB_RGB_COLORS, f) || f.compression != BI_RGB ||
+      f.headerBytes > head.size())
+    return 0;
+  size_t maskStride = (static_cast<size_t>(f.width) + 31) / 32 * 4;
+  uint64_t need = f.headerBytes + f.imageBytes + maskStride * f.height;
+  if (need > size) return 0;
+  Icon icon;
+  icon.image = MakeSurface(f.width, f.height, DisplayDepth());
+  icon.mask = MakeSurface(f.width, f.height, 1);
+  DibToSurface(f, data + f.headerBytes, 0, f.height, nullptr, icon.image);
+  const uint8_t* mask = data + f.headerBytes + f.imageBytes;
+  for (int r = 0; r < f.height; ++r)
+    for (int x = 0; x < f.width; ++x)
+      WritePixel(icon.mask, x, f.height - 1 - r,
+                 mask[r * maskStride + (x >> 3)] >> (7 - (x & 7)) & 1);
+  return AddObject(std::move(icon));
+}
+
+BOOL DestroyIcon(HICON icon) {
+  if (!Find<Icon>(icon)) return FALSE;
+  RemoveObject(icon);
+  return TRUE;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
+  const Icon* icon = Find<Icon>(handle);
+  Canvas c;
+  if (!icon || !MakeCanvas(dc, c)) return FALSE;
+  int depth = c.surface->depth;
+  uint32_t all = PixelMask(depth);
+  for (int j = 0; j < icon->image.height; ++j)
+    for (int i = 0; i < icon->image.width; ++i) {
+      int sx = x + c.dx + i, sy = y + c.dy + j;
+      if (!c.Visible(sx, sy)) continue;
+      uint32_t keep = ReadPixel(icon->mask, i, j) ? all : 0;
+      uint32_t image = ConvertPixel(icon->image.depth, depth, ReadPixel(icon->image, i, j));
+      WritePixel(*c.surface, sx, sy, (ReadPixel(*c.surface, sx, sy) & keep) ^ image);
+    }
+  Drawn(c);
+  return TRUE;
+}

@@ -1,0 +1,188 @@
+#include "gdi/objects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "gdi/dc.h"
+#include "gdi/palette.h"
+#include "gdi/surface.h"
+#include "runtime/accounting.h"
+
+namespace gdi {
+namespace {
+
+constexpr HANDLE kStockBase = 0x0040;
+constexpr int kStockCount = 18;  // GetStockObject's 0..16 and the default bitmap
+constexpr HANDLE kFirstHandle = 0x0100;
+
+struct Table {
+  std::map<HANDLE, ObjectData> objects;
+  HANDLE next = kFirstHandle;
+};
+
+Table& Objects() {
+  static Table table;
+  return table;
+}
+
+runtime::ObjectKind KindOf(const ObjectData& data) {
+  using runtime::ObjectKind;
+  static constexpr ObjectKind kinds[] = {ObjectKind::Pen,     ObjectKind::Brush, ObjectKind::Bitmap,
+                                         ObjectKind::Palette, ObjectKind::Font,  ObjectKind::Icon,
+                                         ObjectKind::DC};
+  return kinds[data.index()];
+}
+
+Brush SolidBrush(COLORREF color) { return Brush{false, color, std::nullopt}; }
+
+// Stock objects live in their own range of handles and are never counted.
+std::optional<ObjectData> MakeStock(int index) {
+  switch (index) {
+    case WHITE_BRUSH:
+      return SolidBrush(RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+      return SolidBrush(RGB(192, 192, 192));
+    case GRAY_BRUSH:
+      return SolidBrush(RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+      return SolidBrush(RGB(64, 64, 64));
+    case BLACK_BRUSH:
+      return SolidBrush(RGB(0, 0, 0));
+    case NULL_BRUSH:
+      return Brush{true, 0, std::nullopt};
+    case WHITE_PEN:
+      return Pen{PS_SOLID, 1, RGB(255, 255, 255)};
+    case BLACK_PEN:
+      return Pen{PS_SOLID, 1, RGB(0, 0, 0)};
+    case NULL_PEN:
+      return Pen{PS_NULL, 1, 0};
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case SYSTEM_FIXED_FONT:
+      return Font{};
+    case DEFAULT_PALETTE:
+      return DefaultPaletteObject();
+    case kStockCount - 1: {
+      Bitmap bitmap;
+      bitmap.image = MakeSurface(1, 1, 1);
+      return bitmap;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::unique_ptr<ObjectData>& StockSlot(int index) {
+  static std::unique_ptr<ObjectData> stock[kStockCount];
+  return stock[index];
+}
+
+}  // namespace
+
+HANDLE AddObject(ObjectData data) {
+  Table& table = Objects();
+  // Handles go round the whole 16-bit range before one is used again.
+  for (int tries = 0; tries < 0x10000; ++tries) {
+    HANDLE h = table.next;
+    table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
+    if (table.objects.count(h)) continue;
+    runtime::CountCreated(KindOf(data));
+    table.objects.emplace(h, std::move(data));
+    return h;
+  }
+  return 0;
+}
+
+void RemoveObject(HANDLE handle) {
+  Table& table = Objects();
+  auto it = table.objects.find(handle);
+  if (it == table.objects.end()) return;
+  runtime::CountDestroyed(KindOf(it->second));
+  table.objects.erase(it);
+}
+
+bool IsStock(HANDLE handle) { return handle >= kStockBase && handle < kStockBase + kStockCount; }
+
+ObjectData* FindObject(HANDLE handle) {
+  if (IsStock(handle)) {
+    int index = handle - kStockBase;
+    std::unique_ptr<ObjectData>& slot = StockSlot(index);
+    if (!slot) {
+      std::optional<ObjectData> made = MakeStock(index);
+      if (!made) return nullptr;
+      slot = std::make_unique<ObjectData>(std::move(*made));
+    }
+    return slot.get();
+  }
+  auto& objects = Objects().objects;
+  auto it = objects.find(handle);
+  return it == objects.end() ? nullptr : &it->second;
+}
+
+DeviceContext* FindDC(HDC dc) { return Find<DeviceContext>(dc); }
+
+std::vector<DeviceContext*> AllDCs() {
+  std::vector<DeviceContext*> dcs;
+  for (auto& [h, data] : Objects().objects)
+    if (auto* dc = std::get_if<DeviceContext>(&data)) dcs.push_back(dc);
+  return dcs;
+}
+
+HGDIOBJ StockHandle(int index) {
+  if (index < 0 || index > SYSTEM_FIXED_FONT || index == 9) return 0;
+  return static_cast<HGDIOBJ>(kStockBase + index);
+}
+
+HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(kStockBase + kStockCount - 1); }
+
+void ResetObjects() {
+  Objects().objects.clear();
+  Objects().next = kFirstHandle;
+  for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HGDIOBJ GetStockObject(int index) { return StockHandle(index); }
+
+int GetObject(HGDIOBJ handle, int size, void* out) {
+  ObjectData* data = FindObject(handle);
+  if (!data || size < 0) return 0;
+  if (auto* bitmap = std::get_if<Bitmap>(data)) {
+    const Surface& s = bitmap->image;
+    BITMAP bm{0,
+              static_cast<int16_t>(s.width),
+              static_cast<int16_t>(s.height),
+              static_cast<int16_t>((s.width * s.depth + 15) / 16 * 2),
+              1,
+              static_cast<BYTE>(s.depth),
+              nullptr};
+    int n = std::min<int>(size, sizeof bm);
+    if (out) std::memcpy(out, &bm, n);
+    return n;
+  }
+  if (auto* palette = std::get_if<Palette>(data)) {
+    // The number of entries, as a WORD.
+    WORD count = static_cast<WORD>(palette->entries.size());
+    int n = std::min<int>(size, sizeof count);
+    if (out) std::memcpy(out, &count, n);
+    return n;
+  }
+  return 0;
+}
+
+BOOL DeleteObject(HGDIOBJ handle) {
+  ObjectData* data = FindObject(handle);
+  if (!data || IsStock(handle) || std::holds_alternative<DeviceContext>(*data) ||
+      std::holds_alternative<Icon>(*data) || IsSelected(handle))
+    return FALSE;
+  RemoveObject(handle);
+  return TRUE;
+}

@@ -1,0 +1,322 @@
+// Logical palettes and their realisation into the system palette of the
+// 8-bit display.
+//
+// The system palette has 20 static colours (0-9, 246-255) and 236 free
+// entries. Realising a palette maps each logical entry to a system entry in
+// two passes: first every entry whose colour is already there (an entry with
+// PC_NOCOLLAPSE or PC_RESERVED only to a free entry holding it and not yet
+// taken by this realisation), then the rest into free entries. A foreground
+// palette may take entries used by other palettes, a background one only
+// entries nobody uses. An entry that finds no room maps to the nearest colour
+// present. RealizePalette returns the number of system entries that changed.
+//
+// UpdateColors: each window remembers the system palette as it was before its
+// latest realisation; UpdateColors moves the window's screen pixels from those
+// colours to the nearest of its palette's entries and the static colours.
+#include "gdi/palette.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gdi/dc.h"
+#include "gdi/display.h"
+#include "gdi/surface.h"
+#include "win16/testing.h"
+
+namespace gdi {
+namespace {
+
+using Colors = std::array<PALETTEENTRY, 256>;
+
+constexpr PALETTEENTRY kStatic[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+
+uint8_t StaticSystemIndex(int i) { return static_cast<uint8_t>(i < 10 ? i : i + 236); }
+bool IsStaticIndex(int s) { return s < 10 || s >= 246; }
+
+struct SystemState {
+  Colors colors{};
+  std::array<bool, 256> used{};
+  void (*changed)(HWND) = nullptr;
+  std::map<HWND, Colors> before;  // per window: the palette before its latest realisation
+};
+
+SystemState& System() {
+  static SystemState state;
+  return state;
+}
+
+COLORREF EntryRgb(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
+
+long Distance(COLORREF a, COLORREF b) {
+  long dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b),
+       db = GetBValue(a) - GetBValue(b);
+  return dr * dr + dg * dg + db * db;
+}
+
+bool SameColor(const PALETTEENTRY& a, const PALETTEENTRY& b) {
+  return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+}
+
+// The nearest of the given system entries (first on ties).
+uint8_t NearestOf(const std::vector<uint8_t>& candidates, COLORREF rgb, const Colors& colors) {
+  uint8_t best = 0;
+  long bestDistance = -1;
+  for (uint8_t s : candidates) {
+    long d = Distance(rgb, EntryRgb(colors[s]));
+    if (bestDistance < 0 || d < bestDistance) {
+      best = s;
+      bestDistance = d;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+std::vector<uint8_t> StaticIndexes() {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < 20; ++i) out.push_back(StaticSystemIndex(i));
+  return out;
+}
+
+// The palette's entries followed by the static colours.
+std::vector<uint8_t> Candidates(const Palette& palette) {
+  std::vector<uint8_t> out(palette.toSystem);
+  for (uint8_t s : StaticIndexes()) out.push_back(s);
+  return out;
+}
+
+bool Collapsible(const PALETTEENTRY& e) { return !(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED)); }
+
+UINT Realize(Palette& palette, bool background) {
+  SystemState& sys = System();
+  std::array<bool, 256> taken{};
+  size_t n = palette.entries.size();
+  std::vector<bool> mapped(n, false);
+  palette.toSystem.assign(n, 0);
+  auto exactIn = [&](const PALETTEENTRY& e, auto accept) -> int {
+    for (int s = 0; s < 256; ++s)
+      if (accept(s) && SameColor(sys.colors[s], e)) return s;
+    return -1;
+  };
+  auto collapseTarget = [&](const PALETTEENTRY& e) {
+    return exactIn(e, [&](int s) { return IsStaticIndex(s) || sys.used[s]; });
+  };
+  // First pass: colours already present.
+  for (size_t i = 0; i < n; ++i) {
+    const PALETTEENTRY& e = palette.entries[i];
+    int s;
+    if (e.peFlags & PC_EXPLICIT)
+      s = e.peRed;  // the low byte names the system entry
+    else if (Collapsible(e))
+      s = collapseTarget(e);
+    else
+      s = exactIn(e, [&](int s) { return !IsStaticIndex(s) && sys.used[s] && !taken[s]; });
+    if (s < 0) continue;
+    palette.toSystem[i] = static_cast<uint8_t>(s);
+    taken[s] = true;
+    mapped[i] = true;
+  }
+  // Second pass: free entries for the rest.
+  UINT changed = 0;
+  auto freeEntry = [&]() -> int {
+    for (int s = 10; s < 246; ++s)
+      if (!taken[s] && !sys.used[s]) return s;
+    if (background) return -1;
+    for (int s = 10; s < 246; ++s)
+      if (!taken[s]) return s;
+    return -1;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (mapped[i]) continue;
+    const PALETTEENTRY& e = palette.entries[i];
+    int s = Collapsible(e) ? collapseTarget(e) : -1;
+    if (s < 0) s = freeEntry();
+    if (s >= 0) {
+      if (!sys.used[s] || !SameColor(sys.colors[s], e)) ++changed;
+      sys.colors[s] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+      sys.used[s] = true;
+      taken[s] = true;
+    } else {
+      std::vector<uint8_t> present;
+      for (int k = 0; k < 256; ++k)
+        if (IsStaticIndex(k) || sys.used[k]) present.push_back(static_cast<uint8_t>(k));
+      s = NearestOf(present, EntryRgb(e), sys.colors);
+    }
+    palette.toSystem[i] = static_cast<uint8_t>(s);
+  }
+  return changed;
+}
+
+}  // namespace
+
+const Colors& SystemPalette() { return System().colors; }
+
+void ResetSystemPalette() {
+  SystemState& sys = System();
+  sys.colors.fill(PALETTEENTRY{0, 0, 0, 0});
+  sys.used.fill(false);
+  for (int i = 0; i < 20; ++i) {
+    sys.colors[StaticSystemIndex(i)] = kStatic[i];
+    sys.used[StaticSystemIndex(i)] = true;
+  }
+  sys.before.clear();
+}
+
+uint8_t NearestStaticIndex(COLORREF rgb) {
+  static const std::vector<uint8_t> statics = StaticIndexes();
+  Colors colors{};
+  for (int i = 0; i < 20; ++i) colors[StaticSystemIndex(i)] = kStatic[i];
+  return NearestOf(statics, rgb, colors);
+}
+
+Palette DefaultPaletteObject() {
+  Palette p;
+  for (int i = 0; i < 20; ++i) {
+    p.entries.push_back(kStatic[i]);
+    p.toSystem.push_back(StaticSystemIndex(i));
+  }
+  return p;
+}
+
+size_t NearestEntry(const std::vector<PALETTEENTRY>& entries, COLORREF rgb) {
+  size_t best = 0;
+  long bestDistance = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    long d = Distance(rgb, EntryRgb(entries[i]));
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+const Palette& SelectedPalette(const DeviceContext& dc) {
+  if (const Palette* p = Find<Palette>(dc.state.palette)) return *p;
+  return *Find<Palette>(StockHandle(DEFAULT_PALETTE));
+}
+
+uint32_t ColorToPixel(const DeviceContext& dc, int depth, COLORREF color) {
+  BYTE kind = static_cast<BYTE>(color >> 24);
+  COLORREF rgb = color & 0xFFFFFF;
+  if (kind == 1 || kind == 2) {
+    const Palette& palette = SelectedPalette(dc);
+    size_t i = kind == 1 ? (color & 0xFFFF) : NearestEntry(palette.entries, rgb);
+    if (i >= palette.entries.size()) i = 0;
+    if (depth == 8) return palette.toSystem[i];
+    rgb = EntryRgb(palette.entries[i]);
+  }
+  return RgbToPixel(depth, rgb);
+}
+
+ColorMatcher::ColorMatcher(const DeviceContext* dc, int depth) : depth_(depth) {
+  if (depth != 8) return;
+  candidates_ = dc ? Candidates(SelectedPalette(*dc)) : StaticIndexes();
+}
+
+uint32_t ColorMatcher::Match(COLORREF rgb) {
+  if (depth_ != 8) return RgbToPixel(depth_, rgb);
+  auto it = memo_.find(rgb);
+  if (it != memo_.end()) return it->second;
+  uint8_t s = NearestOf(candidates_, rgb, SystemPalette());
+  memo_.emplace(rgb, s);
+  return s;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HPALETTE CreatePalette(const LOGPALETTE* logical) {
+  if (!logical || logical->palNumEntries == 0 || logical->palNumEntries > 1024) return 0;
+  if (testing_controls::ShouldFail(testing_controls::Fault::CreatePalette)) return 0;
+  Palette p;
+  p.entries.assign(logical->palPalEntry, logical->palPalEntry + logical->palNumEntries);
+  for (const PALETTEENTRY& e : p.entries) p.toSystem.push_back(NearestStaticIndex(EntryRgb(e)));
+  return AddObject(std::move(p));
+}
+
+HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL background) {
+  DeviceContext* dc = FindDC(handle);
+  if (!dc || !Find<Palette>(palette)) return 0;
+  HPALETTE previous = dc->state.palette;
+  dc->state.palette = palette;
+  dc->state.paletteBackground = background != FALSE;
+  return previous;
+}
+
+UINT RealizePalette(HDC handle) {
+  DeviceContext* dc = FindDC(handle);
+  if (!dc || DisplayDepth() != 8) return 0;
+  Palette* palette = Find<Palette>(dc->state.palette);
+  if (!palette || IsStock(dc->state.palette)) return 0;
+  SystemState& sys = System();
+  Colors previous = sys.colors;
+  UINT changed = Realize(*palette, dc->state.paletteBackground);
+  sys.before[dc->owner] = previous;
+  if (changed && sys.changed) sys.changed(dc->owner);
+  return changed;
+}
+
+int UpdateColors(HDC handle) {
+  Canvas canvas;
+  if (!MakeCanvas(handle, canvas)) return FALSE;
+  if (!canvas.screen || DisplayDepth() != 8) return TRUE;
+  SystemState& sys = System();
+  auto it = sys.before.find(canvas.dc->owner);
+  if (it == sys.before.end()) return TRUE;
+  std::vector<uint8_t> candidates = Candidates(SelectedPalette(*canvas.dc));
+  uint8_t remap[256];
+  for (int s = 0; s < 256; ++s)
+    remap[s] = IsStaticIndex(s) ? static_cast<uint8_t>(s)
+                                : NearestOf(candidates, EntryRgb(it->second[s]), sys.colors);
+  Surface& screen = *canvas.surface;
+  for (const RECT& r : canvas.clip)
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint8_t& p = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+        p = remap[p];
+      }
+  it->second = sys.colors;
+  Drawn(canvas);
+  return TRUE;
+}
+
+UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* out) {
+  Palette* p = Find<Palette>(handle);
+  if (!p) return 0;
+  if (!out) return static_cast<UINT>(p->entries.size());
+  UINT copied = 0;
+  for (size_t i = start; i < p->entries.size() && copied < count; ++i)
+    out[copied++] = p->entries[i];
+  return copied;
+}
+
+UINT GetSystemPaletteEntries(HDC handle, UINT start, UINT count, PALETTEENTRY* out) {
+  if (!FindDC(handle) || DisplayDepth() != 8) return 0;
+  if (!out) return 256;
+  UINT copied = 0;
+  for (UINT i = start; i < 256 && copied < count; ++i) out[copied++] = SystemPalette()[i];
+  return copied;
+}
+
+UINT GetNearestPaletteIndex(HPALETTE handle, COLORREF color) {
+  Palette* p = Find<Palette>(handle);
+  return p ? static_cast<UINT>(NearestEntry(p->entries, color & 0xFFFFFF)) : 0;
+}
+
+COLORREF GetNearestColor(HDC handle, COLORREF color) {
+  DeviceContext* dc = FindDC(handle);
+  if (!dc) return CLR_INVALID;
+  int depth = TargetDepth(*dc);
+  return PixelToRgb(depth, ColorToPixel(*dc, depth, color));
+}
+
+namespace gdi {
+void SetPaletteChangedHandler(void (*handler)(HWND realizingWindow)) { System().changed = handler; }
+}  // namespace gdi

@@ -1,0 +1,52 @@
+#include "gdi/surface.h"
+
+#include "gdi/palette.h"
+
+namespace gdi {
+
+Surface MakeSurface(int width, int height, int depth) {
+  Surface s;
+  s.width = width;
+  s.height = height;
+  s.depth = depth;
+  s.pixels.assign(static_cast<size_t>(width) * height * BytesPerPixel(depth), 0);
+  return s;
+}
+
+uint32_t RgbToPixel(int depth, COLORREF rgb) {
+  uint32_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+  switch (depth) {
+    case 24:
+      return b | g << 8 | r << 16;
+    case 16:
+      return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    case 8:
+      return NearestStaticIndex(rgb);
+    default:
+      return r + g + b >= 384 ? 1 : 0;
+  }
+}
+
+COLORREF PixelToRgb(int depth, uint32_t pixel) {
+  switch (depth) {
+    case 24:
+      return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+    case 16: {
+      uint32_t r = pixel >> 11 & 0x1F, g = pixel >> 5 & 0x3F, b = pixel & 0x1F;
+      return RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+    }
+    case 8: {
+      const PALETTEENTRY& e = SystemPalette()[pixel & 0xFF];
+      return RGB(e.peRed, e.peGreen, e.peBlue);
+    }
+    default:
+      return pixel & 1 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  }
+}
+
+uint32_t ConvertPixel(int fromDepth, int toDepth, uint32_t pixel) {
+  if (fromDepth == toDepth) return pixel;
+  return RgbToPixel(toDepth, PixelToRgb(fromDepth, pixel));
+}
+
+}  // namespace gdi

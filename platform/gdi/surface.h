@@ -1,0 +1,55 @@
+// Pixels of surfaces (the screen and bitmaps) and their colours. A pixel value
+// is the device's own: 24 bits blue | green << 8 | red << 16, a 5-6-5 word, a
+// system palette index, or 0 / 1 on a monochrome bitmap.
+#pragma once
+
+#include <cstdint>
+
+#include "gdi/screen.h"
+
+namespace gdi {
+
+inline int BytesPerPixel(int depth) { return depth <= 8 ? 1 : depth / 8; }
+Surface MakeSurface(int width, int height, int depth);
+inline RECT Bounds(const Surface& s) { return RECT{0, 0, s.width, s.height}; }
+
+inline uint32_t ReadPixel(const Surface& s, int x, int y) {
+  const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * BytesPerPixel(s.depth)];
+  switch (s.depth) {
+    case 24:
+      return p[0] | p[1] << 8 | p[2] << 16;
+    case 16:
+      return p[0] | p[1] << 8;
+    default:
+      return p[0];
+  }
+}
+
+inline void WritePixel(Surface& s, int x, int y, uint32_t v) {
+  uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * BytesPerPixel(s.depth)];
+  switch (s.depth) {
+    case 24:
+      p[2] = static_cast<uint8_t>(v >> 16);
+      [[fallthrough]];
+    case 16:
+      p[1] = static_cast<uint8_t>(v >> 8);
+      [[fallthrough]];
+    default:
+      p[0] = static_cast<uint8_t>(v);
+  }
+}
+
+// The bits a pixel value of this depth may have.
+inline uint32_t PixelMask(int depth) {
+  return depth == 1 ? 1u : (depth == 32 ? ~0u : (1u << depth) - 1);
+}
+
+// An RGB value (COLORREF without flags) as a pixel of a colour depth; on the
+// 8-bit display this is the nearest static colour.
+uint32_t RgbToPixel(int depth, COLORREF rgb);
+// The RGB colour a pixel shows (through the current system palette on 8 bits).
+COLORREF PixelToRgb(int depth, uint32_t pixel);
+// A pixel of one depth as a pixel of another, through its colour.
+uint32_t ConvertPixel(int fromDepth, int toDepth, uint32_t pixel);
+
+}  // namespace gdi
