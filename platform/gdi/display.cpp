@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
+#include "gdi/font.h"
 #include "gdi/palette.h"
 #include "gdi/surface.h"
 
@@ -28,6 +29,7 @@ void ScreenChanged() { ++TheDisplay().generation; }
 
 void StartDisplay(int width, int height, int depth) {
   if (depth != 8 && depth != 16) depth = 24;
+  CheckSystemFont();
   ResetObjects();
   ResetSystemPalette();
   Display& d = TheDisplay();
