@@ -211,10 +211,11 @@ HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t n
     if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, CORE_HEADER_SIZE) != 0) return 0;
   }
 
-  // Bit count, sides and colour count. Beyond what GDI is handed, refused
-  // here: info headers above 8 bits other than 24 (they would ask for more
-  // pixel data than the 24-bit sized block holds), sides that are not
-  // positive 16-bit numbers, and more colours than the bit count allows.
+  // Bit count, sides and colour count. Uncompressed 16- and 32-bit pictures
+  // are sized by their own bit count, so that GDI is handed exactly the rows
+  // the bits block holds; other counts above 8 but 24 are refused, as are
+  // sides that are not positive 16-bit numbers and more colours than the bit
+  // count allows.
   LONG lWidth, lHeight;
   int16_t nBits;
   DWORD dwClrUsed = 0;
@@ -224,13 +225,15 @@ HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t n
     lHeight = GetWord(abInfo + 6);
   } else {
     WORD wBitCount = GetWord(abInfo + 14);
-    nBits = wBitCount > 8 ? 24 : (int16_t)wBitCount;
+    nBits = (int16_t)wBitCount;
+    if (wBitCount > 8 && wBitCount != 24 &&
+        !((wBitCount == 16 || wBitCount == 32) && GetDword(abInfo + 16) == BI_RGB))
+      nBits = 0;
     lWidth = (LONG)GetDword(abInfo + 4);
     lHeight = (LONG)GetDword(abInfo + 8);
     dwClrUsed = GetDword(abInfo + 32);
-    if (wBitCount > 8 && wBitCount != 24) nBits = 0;
   }
-  if (nBits < 1 || nBits > 24 || lWidth < 1 || lHeight < 1 || lWidth > MAX_PICTURE_SIDE ||
+  if (nBits < 1 || nBits > (bCore ? 24 : 32) || lWidth < 1 || lHeight < 1 || lWidth > MAX_PICTURE_SIDE ||
       lHeight > MAX_PICTURE_SIDE || (nBits <= 8 && dwClrUsed > (DWORD)(1 << nBits))) {
     ReportPictureError(hWndOwner, MSG_BITMAP_UNSUPPORTED, lpszPath);
     return 0;
