@@ -54,9 +54,11 @@ std::vector<std::string> SplitDos(std::string_view path) {
   return parts;
 }
 
+// The full form of a path, in upper case as DOS reports it.
 std::string Join(int drive, const std::vector<std::string>& parts) {
   std::string out = {char('A' + drive), ':', '\\'};
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  ToUpper(out);
   return out;
 }
 
@@ -79,7 +81,6 @@ bool ParseDos(std::string_view path, int& drive, std::vector<std::string>& parts
       continue;
     }
     if (part.find(':') != std::string::npos) return false;
-    ToUpper(part);
     parts.push_back(std::move(part));
   }
   return true;
@@ -148,10 +149,10 @@ std::optional<std::string> FullDosPath(std::string_view path) {
   return Join(drive, parts);
 }
 
-std::optional<std::string> HostPathOf(std::string_view fullDosPath) {
+std::optional<std::string> HostPathOf(std::string_view dosPath) {
   int drive;
   std::vector<std::string> parts;
-  if (!ParseDos(fullDosPath, drive, parts) || g_drives[drive].hostRoot.empty()) return std::nullopt;
+  if (!ParseDos(dosPath, drive, parts) || g_drives[drive].hostRoot.empty()) return std::nullopt;
   std::string host = g_drives[drive].hostRoot;
   bool exists = true;
   for (const std::string& part : parts) {
@@ -274,7 +275,7 @@ int _chdir(LPCSTR path) {
   int drive;
   std::vector<std::string> parts;
   if (!kernel::ParseDos(path, drive, parts)) return -1;
-  auto host = kernel::HostPathOf(kernel::Join(drive, parts));
+  auto host = kernel::HostPathOf(path);
   std::error_code ec;
   if (!host || !std::filesystem::is_directory(*host, ec)) return -1;
   kernel::g_drives[drive].cwd = parts;

@@ -15,11 +15,11 @@ bool IsBareName(std::string_view path);
 // the current drive and directory. Nothing for a path that climbs above its
 // drive's root through "..".
 std::optional<std::string> FullDosPath(std::string_view path);
-// The host path of a full DOS path. Each component that exists is matched
-// without regard to case; the rest are taken as written (for files about to
-// be made). Nothing when the drive is not mapped or a name cannot be
-// converted.
-std::optional<std::string> HostPathOf(std::string_view fullDosPath);
+// The host path of a DOS path, completed as FullDosPath does. Each component
+// that exists is matched without regard to case; the rest are taken as
+// written (for files about to be made). Nothing when the path climbs above
+// its root, the drive is not mapped or a name cannot be converted.
+std::optional<std::string> HostPathOf(std::string_view dosPath);
 // The current directory of the current drive, in full form.
 std::string CurrentDirectory();
 // The Windows, system and program directories, in full form.

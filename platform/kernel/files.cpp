@@ -103,14 +103,13 @@ std::vector<std::string> SearchDirectories() {
   return dirs;
 }
 
-// The full DOS path of an existing file of that bare name on the search path.
+// The DOS path of an existing file of that bare name on the search path.
 std::optional<std::string> Search(const std::string& name) {
   for (const std::string& dir : SearchDirectories()) {
     if (dir.empty()) continue;
-    auto full = FullDosPath(dir + "\\" + name);
-    if (!full) continue;
-    auto host = HostPathOf(*full);
-    if (host && IsRegularFile(*host)) return full;
+    std::string path = dir + "\\" + name;
+    auto host = HostPathOf(path);
+    if (host && IsRegularFile(*host)) return path;
   }
   return std::nullopt;
 }
@@ -146,19 +145,18 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     return Fail(of, kTooManyOpenFiles);
   if (name.empty()) return Fail(of, kFileNotFound);
 
-  std::optional<std::string> full;
   if (IsBareName(name) && !(style & (OF_CREATE | OF_PARSE))) {
-    full = Search(name);
-    if (!full) return Fail(of, kFileNotFound);
-  } else {
-    full = FullDosPath(name);
-    if (!full) return Fail(of, kPathNotFound);
+    auto found = Search(name);
+    if (!found) return Fail(of, kFileNotFound);
+    name = *found;
   }
+  auto full = FullDosPath(name);
+  if (!full) return Fail(of, kPathNotFound);
   if (full->size() >= OFS_MAXPATHNAME) return Fail(of, kPathNotFound);
   std::memcpy(of->szPathName, full->c_str(), full->size() + 1);
   if (style & OF_PARSE) return 0;
 
-  auto host = HostPathOf(*full);
+  auto host = HostPathOf(name);
   if (!host) return Fail(of, kPathNotFound);
   if (style & OF_DELETE) {
     if (!IsRegularFile(*host)) return Fail(of, kFileNotFound);
@@ -182,8 +180,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
-  auto full = path ? kernel::FullDosPath(path) : std::nullopt;
-  auto host = full ? kernel::HostPathOf(*full) : std::nullopt;
+  auto host = path ? kernel::HostPathOf(path) : std::nullopt;
   if (!host) return HFILE_ERROR;
   UINT error;
   return kernel::OpenHost(*host, kernel::AccessFlags(mode), 0644, &error);
@@ -191,8 +188,7 @@ HFILE _lopen(LPCSTR path, int mode) {
 
 // Attribute 1 (read-only) makes a file that cannot be opened for writing later.
 HFILE _lcreat(LPCSTR path, int attribute) {
-  auto full = path ? kernel::FullDosPath(path) : std::nullopt;
-  auto host = full ? kernel::HostPathOf(*full) : std::nullopt;
+  auto host = path ? kernel::HostPathOf(path) : std::nullopt;
   if (!host) return HFILE_ERROR;
   UINT error;
   return kernel::OpenHost(*host, O_RDWR | O_CREAT | O_TRUNC, (attribute & 1) ? 0444 : 0644, &error);

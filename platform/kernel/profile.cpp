@@ -26,8 +26,7 @@ std::string_view Trim(std::string_view s) {
 // The lines of a profile: a bare name lies in the Windows directory.
 std::optional<std::vector<std::string>> ReadProfile(LPCSTR fileName) {
   std::string name = fileName && *fileName ? fileName : "WIN.INI";
-  auto full = FullDosPath(IsBareName(name) ? WindowsDirectory() + "\\" + name : name);
-  auto host = full ? HostPathOf(*full) : std::nullopt;
+  auto host = HostPathOf(IsBareName(name) ? WindowsDirectory() + "\\" + name : name);
   if (!host) return std::nullopt;
   std::ifstream in(*host, std::ios::binary);
   if (!in) return std::nullopt;
