@@ -126,7 +126,11 @@ void Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (int vk = VirtualKey(e.key.keysym.sym)) user::InjectKey(vk, e.type == SDL_KEYDOWN);
+      if (int vk = VirtualKey(e.key.keysym.sym)) {
+        bool down = e.type == SDL_KEYDOWN;
+        if (down && g_events.keyDown && g_events.keyDown(vk)) break;
+        user::InjectKey(vk, down);
+      }
       break;
     case SDL_DROPFILE:
       if (g_events.fileDropped) g_events.fileDropped(e.drop.file);

@@ -92,6 +92,7 @@ struct WindowEvents {
   std::function<void()> closed;                              // the user closed the window
   std::function<void(int width, int height)> resized;        // its new size in pixels
   std::function<void(const std::string& path)> fileDropped;  // a host path
+  std::function<bool(int virtualKey)> keyDown;               // true: taken, not passed on
 };
 void SetWindowEvents(WindowEvents events);
 // False in a headless run, or when no window could be opened.

@@ -1,0 +1,285 @@
+#include "host/script.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "windows.h"
+#include "win16/run.h"
+
+namespace host {
+namespace {
+
+struct CommandSpec {
+  const char* name;
+  Command command;
+};
+
+const CommandSpec kCommands[] = {
+    {"window", Command::Window},
+    {"attach", Command::Attach},
+    {"show", Command::Show},
+    {"show-raw", Command::ShowRaw},
+    {"width", Command::Width},
+    {"height", Command::Height},
+    {"about", Command::About},
+    {"sysabout", Command::SysAbout},
+    {"send", Command::Send},
+    {"close", Command::Close},
+    {"destroy", Command::Destroy},
+    {"resize", Command::Resize},
+    {"activate", Command::Activate},
+    {"key", Command::Key},
+    {"click", Command::Click},
+    {"dblclick", Command::DoubleClick},
+    {"press", Command::Press},
+    {"release", Command::Release},
+    {"move", Command::Move},
+    {"wait", Command::Wait},
+    {"answer", Command::Answer},
+    {"snapshot", Command::Snapshot},
+    {"snapshot-screen", Command::SnapshotScreen},
+    {"title", Command::Title},
+};
+
+struct KeyName {
+  const char* name;
+  int key;
+};
+
+const KeyName kKeys[] = {
+    {"Left", VK_LEFT},    {"Right", VK_RIGHT},   {"Up", VK_UP},        {"Down", VK_DOWN},
+    {"Home", VK_HOME},    {"End", VK_END},       {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
+    {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},      {"Space", VK_SPACE},
+    {"F1", VK_F1},
+};
+
+// Decimal with an optional minus, or 0x hex.
+bool ParseNumber(const std::string& s, long long* out) {
+  size_t i = 0;
+  bool negative = false;
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    i = 2;
+  } else if (!s.empty() && s[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  if (i >= s.size() || s.size() - i > 10) return false;
+  long long value = 0;
+  for (; i < s.size(); ++i) {
+    int c = static_cast<unsigned char>(s[i]);
+    int digit = std::isdigit(c)                  ? c - '0'
+                : base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10
+                                                 : -1;
+    if (digit < 0) return false;
+    value = value * base + digit;
+  }
+  *out = negative ? -value : value;
+  return true;
+}
+
+bool IsNumber(const std::string& s) {
+  long long ignored;
+  return ParseNumber(s, &ignored);
+}
+
+struct Line {
+  std::vector<std::string> words;  // after the command
+  std::string rest;                // everything after the command and its blanks
+};
+
+Line Split(const std::string& afterCommand) {
+  Line line;
+  std::istringstream in(afterCommand);
+  for (std::string w; in >> w;) line.words.push_back(w);
+  size_t start = afterCommand.find_first_not_of(" \t");
+  size_t end = afterCommand.find_last_not_of(" \t\r");
+  if (start != std::string::npos) line.rest = afterCommand.substr(start, end - start + 1);
+  return line;
+}
+
+class Parser {
+ public:
+  Parser(Step* step, const Line& line, std::string* error)
+      : step_(step), line_(line), error_(error) {}
+
+  bool Fail(const std::string& reason) {
+    *error_ = reason;
+    return false;
+  }
+
+  bool Arguments(size_t least, size_t most) {
+    size_t n = line_.words.size();
+    if (n >= least && n <= most) return true;
+    return Fail(std::string(CommandName(step_->command)) +
+                (most == 0 ? " takes no arguments" : ": wrong number of arguments"));
+  }
+
+  // Numbers from words[from] on, each within [low, high].
+  bool Numbers(size_t from, long long low, long long high, const char* what) {
+    for (size_t i = from; i < line_.words.size(); ++i) {
+      long long v;
+      if (!ParseNumber(line_.words[i], &v) || v < low || v > high)
+        return Fail(std::string("bad ") + what + " \"" + line_.words[i] + "\"");
+      step_->numbers[step_->count++] = static_cast<long>(v);
+    }
+    return true;
+  }
+
+  bool Name(size_t index) {
+    step_->name = index < line_.words.size() ? line_.words[index] : "host";
+    if (IsNumber(step_->name)) return Fail("a window name cannot be a number");
+    return true;
+  }
+
+  bool Text(bool toCp932) {
+    if (line_.rest.empty()) return Fail(std::string(CommandName(step_->command)) + " needs a text");
+    if (!run::Utf8ToCp932(line_.rest))
+      return Fail("\"" + line_.rest + "\" cannot be written in code page 932");
+    step_->text = toCp932 ? *run::Utf8ToCp932(line_.rest) : line_.rest;
+    return true;
+  }
+
+  bool Run() {
+    constexpr long long kSize = 32767;
+    switch (step_->command) {
+      case Command::Window:
+        if (!Arguments(1, 3) || line_.words.size() == 2) return Fail("window: NAME [W H]");
+        step_->numbers[0] = 640, step_->numbers[1] = 480;
+        return Name(0) && Numbers(1, 1, kSize, "size");
+      case Command::Attach:
+      case Command::Destroy:
+      case Command::Activate:
+        return Arguments(0, 1) && Name(0);
+      case Command::Resize:
+        if (!Arguments(2, 3)) return false;
+        return Name(line_.words.size() == 3 ? 0 : line_.words.size()) &&
+               Numbers(line_.words.size() - 2, 1, kSize, "size");
+      case Command::Show: {
+        if (!Text(false)) return false;
+        const std::string& p = step_->text;
+        bool dos = p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
+        if (dos) step_->text = *run::Utf8ToCp932(p);
+        step_->count = dos ? 1 : 0;  // 1: a DOS text sent as it is
+        return true;
+      }
+      case Command::ShowRaw:
+        return Text(true);
+      case Command::Send:
+        if (!Arguments(1, 3) || !Numbers(0, INT32_MIN, UINT32_MAX, "number")) return false;
+        for (int i = 0; i < step_->count && i < 2; ++i)
+          if (step_->numbers[i] < 0 || step_->numbers[i] > 0xFFFF)
+            return Fail(i == 0 ? "CODE is 16 bits" : "WPARAM is 16 bits");
+        return true;
+      case Command::Key:
+        return Arguments(1, 1) && KeyArgument();
+      case Command::Click:
+      case Command::DoubleClick:
+      case Command::Press:
+      case Command::Release:
+      case Command::Move:
+        return Arguments(2, 2) && Numbers(0, -kSize - 1, kSize, "coordinate");
+      case Command::Wait:
+        return Arguments(1, 1) && Numbers(0, 0, 0x7FFFFFFF, "time");
+      case Command::Answer: {
+        static const char* const policies[] = {"ok", "cancel", "retry", "default", "manual"};
+        if (!Arguments(1, 1)) return false;
+        for (const char* p : policies)
+          if (line_.words[0] == p) return step_->text = p, true;
+        return Fail("answer: ok, cancel, retry, default or manual");
+      }
+      case Command::Snapshot:
+      case Command::SnapshotScreen:
+        return Text(false);
+      default:
+        return Arguments(0, 0);
+    }
+  }
+
+ private:
+  bool KeyArgument() {
+    std::string key = line_.words[0];
+    if (key.rfind("ctrl+", 0) == 0) {
+      step_->ctrl = true;
+      key = key.substr(5);
+    }
+    step_->key = KeyFromName(key);
+    return step_->key != 0 || Fail("unknown key \"" + key + "\"");
+  }
+
+  Step* step_;
+  const Line& line_;
+  std::string* error_;
+};
+
+// Commands that name a window must name one that an earlier `window` made, or
+// "host" (which `attach` makes when no window exists).
+bool NamesKnownWindow(const Step& step, const std::vector<Step>& before) {
+  switch (step.command) {
+    case Command::Attach:
+    case Command::Destroy:
+    case Command::Resize:
+    case Command::Activate:
+      break;
+    default:
+      return true;
+  }
+  if (step.name == "host") return true;
+  for (const Step& s : before)
+    if (s.command == Command::Window && s.name == step.name) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* CommandName(Command command) {
+  for (const CommandSpec& c : kCommands)
+    if (c.command == command) return c.name;
+  return "?";
+}
+
+int KeyFromName(const std::string& name) {
+  for (const KeyName& k : kKeys)
+    if (name == k.name) return k.key;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return std::toupper(static_cast<unsigned char>(name[0]));
+  return 0;
+}
+
+bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error) {
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string raw; std::getline(in, raw);) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string::npos || raw[start] == '#') continue;
+    size_t end = raw.find_first_of(" \t", start);
+    std::string word = raw.substr(start, end == std::string::npos ? end : end - start);
+    Step step;
+    step.line = number;
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& c : kCommands)
+      if (word == c.name) spec = &c;
+    std::string reason;
+    if (!spec) {
+      reason = "unknown command \"" + word + "\"";
+    } else {
+      step.command = spec->command;
+      Line line = Split(end == std::string::npos ? std::string() : raw.substr(end));
+      if (Parser(&step, line, &reason).Run()) {
+        if (NamesKnownWindow(step, *steps)) {
+          steps->push_back(std::move(step));
+          continue;
+        }
+        reason = "no window \"" + step.name + "\" was made before";
+      }
+    }
+    *error = "line " + std::to_string(number) + ": " + reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,174 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/app.h"
+#include "host/driver.h"
+#include "host/host_windows.h"
+#include "win16/run.h"
+#include "win16/testing.h"
+
+namespace host {
+namespace {
+
+FILE* g_events = nullptr;
+
+bool OpenEventLog(const Options& o) {
+  std::optional<std::string> target = o.events;
+  if (!target && o.headless) target = "-";
+  if (!target) return true;
+  g_events = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
+  if (!g_events) return false;
+  run::SetEventSink([](const std::string& line) {
+    std::fputs(line.c_str(), g_events);
+    std::fputc('\n', g_events);
+    std::fflush(g_events);
+  });
+  return true;
+}
+
+void CloseEventLog() {
+  run::SetEventSink(nullptr);
+  if (g_events && g_events != stdout) std::fclose(g_events);
+  g_events = nullptr;
+}
+
+run::Settings SettingsOf(const Options& o) {
+  run::Settings s;
+  s.headless = o.headless;
+  s.screenWidth = o.screenWidth;
+  s.screenHeight = o.screenHeight;
+  s.depth = o.depth;
+  s.seed = o.seed;
+  s.mode = o.mode;
+  s.drives = o.drives;
+  s.workDir = o.workDir;
+  s.windowsDir = o.windowsDir;
+  return s;
+}
+
+// The real window's events become host actions between steps.
+void FollowWindow() {
+  run::WindowEvents events;
+  events.closed = [] {
+    QueueAction([] {
+      if (HWND hwnd = AnyHostWindow()) {
+        DestroyWindow(hwnd);
+      } else if (HWND main = DorvikMainWindow()) {
+        SendMessage(main, HM_CLOSE, 0, 0);
+      }
+    });
+  };
+  events.resized = [](int width, int height) {
+    QueueAction([width, height] {
+      if (HWND hwnd = AnyHostWindow()) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        MoveWindow(hwnd, r.left, r.top, width - r.left, height - r.top, TRUE);
+      }
+    });
+  };
+  events.fileDropped = [](const std::string& path) {
+    Step show;
+    show.command = Command::Show;
+    show.text = path;
+    QueueAction([show] { RunStep(show); });
+  };
+  events.keyDown = [](int key) {
+    if (key != VK_F1) return false;
+    Step about;
+    about.command = Command::About;
+    QueueAction([about] { RunStep(about); });
+    return true;
+  };
+  run::SetWindowEvents(std::move(events));
+}
+
+int LeakCheck() {
+  auto live = testing_controls::LiveObjects();
+  for (const auto& [kind, count] : live)
+    std::fprintf(stderr, "leaked %s %d\n", kind.c_str(), count);
+  return live.empty() ? 0 : kLeakStatus;
+}
+
+}  // namespace
+
+std::vector<Step> ShowFileSteps(const Options& o) {
+  std::vector<Step> steps(3);
+  steps[0].command = Command::Window;
+  steps[0].name = "host";
+  steps[0].numbers[0] = 640;
+  steps[0].numbers[1] = 480;
+  steps[0].count = 2;
+  steps[1].command = Command::Attach;
+  steps[1].name = "host";
+  steps[2].command = Command::Show;
+  steps[2].text = o.file ? *o.file : DORVIK_SAMPLES_DIR "/demo.rud";
+  if (!o.headless) return steps;
+  Step wait;
+  wait.command = Command::Wait;
+  wait.numbers[0] = o.runMs;
+  wait.count = 1;
+  steps.push_back(wait);
+  if (o.snapshot) {
+    Step snapshot;
+    snapshot.command = Command::Snapshot;
+    snapshot.text = *o.snapshot;
+    steps.push_back(snapshot);
+  }
+  return steps;
+}
+
+int RunSession(const Options& o, std::vector<Step> steps) {
+  if (!OpenEventLog(o)) {
+    std::fprintf(stderr, "dorvik: cannot write %s\n", o.events->c_str());
+    return 2;
+  }
+  run::Start(SettingsOf(o));
+  if (!o.headless && !run::WindowOpen()) {
+    std::fprintf(stderr, "dorvik: cannot open a window (use --headless)\n");
+    run::Finish();
+    CloseEventLog();
+    return 2;
+  }
+  run::SetWindowNamer(NameOfWindow);
+  run::SetExitHandler([](int status) {
+    run::LogEvent("exit " + std::to_string(status));
+    std::fflush(nullptr);
+    std::_Exit(status & 0xFF);
+  });
+  if (!StartHostProgram()) {
+    std::fprintf(stderr, "dorvik: the host cannot register its window class\n");
+    run::Finish();
+    CloseEventLog();
+    return 2;
+  }
+  for (const PlannedFault& f : o.faults) testing_controls::FailCall(f.fault, f.nth, f.count);
+  if (!o.headless) FollowWindow();
+
+  std::error_code ec;
+  DriverSettings driver;
+  driver.startDir = o.workDir.empty() ? std::filesystem::current_path(ec).string() : o.workDir;
+  driver.closeAtEnd = o.headless;
+  StartDriver(std::move(steps), driver);
+  run::SetIdleHandler(DriverStep);
+
+  HINSTANCE dorvik = run::LoadModule(&kDorvikResources);
+  auto cmdline = run::Utf8ToCp932(o.cmdline);
+  std::string tail = cmdline ? *cmdline : std::string();
+  int code = WinMain(dorvik, 0, tail.data(), SW_SHOWNORMAL);
+  run::LogEvent("exit " + std::to_string(code));
+
+  run::SetIdleHandler(nullptr);
+  testing_controls::ClearFaults();
+  EndHostProgram();
+  run::FreeModule(dorvik);
+  int leaks = LeakCheck();
+  run::Finish();
+  CloseEventLog();
+  return leaks ? leaks : code & 0xFF;
+}
+
+}  // namespace host

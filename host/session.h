@@ -1,0 +1,22 @@
+// One run of the system with the host: start, Dorvik's WinMain, the end.
+#pragma once
+
+#include <vector>
+
+#include "host/options.h"
+#include "host/script.h"
+
+namespace host {
+
+// The steps of a run without a script: a host window with a 640 x 480 client
+// area, attach, show FILE (the demo scene without one); headless, then wait
+// --run milliseconds and save --snapshot.
+std::vector<Step> ShowFileSteps(const Options& options);
+
+// Runs Dorvik with the host driving it through steps. Returns the exit status:
+// Dorvik's exit code (low 8 bits), 2 when no window could be opened, or
+// kLeakStatus when the program ended normally but platform objects are left.
+int RunSession(const Options& options, std::vector<Step> steps);
+constexpr int kLeakStatus = 3;
+
+}  // namespace host
