@@ -1,0 +1,158 @@
+// The program started once per test program on a headless run, and the
+// picture and script files that the tests write for it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "anim/anim.h"
+#include "app/app.h"
+#include "picture/picture.h"
+#include "services/services.h"
+#include "win16/run.h"
+#include "win16/testing.h"
+
+namespace animtest {
+
+// Starts the run with a display of `depth` bits and the program in it.
+inline void StartProgram(int depth) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  run::Settings settings;
+  settings.headless = true;
+  settings.depth = depth;
+  settings.seed = 1;
+  run::Start(settings);
+  run::SetAnswerPolicy(run::AnswerPolicy::Default);
+  HINSTANCE instance = run::LoadModule(&kDorvikResources);
+  ASSERT_NE(0, InitInstance(instance, 0, (LPSTR) ""));
+  // A host window that the screen window covers, as the host program's.
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "AnimTestHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindow("AnimTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0,
+                           instance, nullptr);
+  SendMessage(hMainWnd, HM_ATTACH, host, 0);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// An 8-bit Windows bitmap file: `palette` colours, pixels row by row from the top.
+inline Bytes Bitmap8(int width, int height, const std::vector<COLORREF>& palette,
+                     const Bytes& pixels) {
+  uint32_t row = (width + 3) / 4 * 4;
+  uint32_t offBits = 54 + 4 * static_cast<uint32_t>(palette.size());
+  Bytes b = {'B', 'M'};
+  Put32(b, offBits + row * height);
+  Put32(b, 0);
+  Put32(b, offBits);
+  for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) Put32(b, v);
+  Put16(b, 1);
+  Put16(b, 8);
+  for (uint32_t v : {0u, row * height, 0u, 0u, static_cast<uint32_t>(palette.size()), 0u})
+    Put32(b, v);
+  for (COLORREF c : palette)
+    for (uint8_t v : {GetBValue(c), GetGValue(c), GetRValue(c), uint8_t{0}}) b.push_back(v);
+  for (int y = height - 1; y >= 0; y--)
+    for (uint32_t x = 0; x < row; x++)
+      b.push_back(x < static_cast<uint32_t>(width) ? pixels[y * width + x] : 0);
+  return b;
+}
+
+// A one-colour picture.
+inline Bytes Plain(int width, int height, COLORREF colour) {
+  return Bitmap8(width, height, {colour}, Bytes(static_cast<size_t>(width) * height, 0));
+}
+
+// A picture container without packing that places `bitmap` at (x, y).
+inline Bytes Placed(const Bytes& bitmap, int x, int y) {
+  Bytes b = {'C', 'S'};
+  Put16(b, 0);  // method
+  Put16(b, 0);  // value table
+  Put32(b, 0);  // packed size
+  Put32(b, 0);
+  Put32(b, static_cast<uint32_t>(48 + bitmap.size()));
+  Put16(b, static_cast<uint16_t>(x));
+  Put16(b, static_cast<uint16_t>(y));
+  b.resize(48, 0);
+  b.insert(b.end(), bitmap.begin(), bitmap.end());
+  return b;
+}
+
+// A folder of files for one test, with its DOS path (ending in a backslash).
+class Folder {
+ public:
+  Folder() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("dorvik-anim-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(path_);
+    dos_ = *run::HostPathToDos(path_.string()) + "\\";
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  const char* dos() const { return dos_.c_str(); }
+
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  // A script: the lines joined with CR LF.
+  void Script(const std::string& name, const std::vector<std::string>& lines) const {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    Write(name, Bytes(text.begin(), text.end()));
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::string dos_;
+};
+
+// The pixels of a bitmap as RGB colours, row by row from the top.
+inline std::vector<COLORREF> Pixels(HBITMAP bitmap, HPALETTE palette = 0) {
+  BITMAP bm;
+  GetObject(bitmap, sizeof bm, &bm);
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  header.biWidth = bm.bmWidth;
+  header.biHeight = bm.bmHeight;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  int row = (bm.bmWidth * 3 + 3) / 4 * 4;
+  Bytes bits(static_cast<size_t>(row) * bm.bmHeight);
+  HDC dc = GetDC(hMainWnd);
+  HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : 0;
+  if (palette) RealizePalette(dc);
+  GetDIBits(dc, bitmap, 0, bm.bmHeight, bits.data(), (BITMAPINFO*)&header, DIB_RGB_COLORS);
+  if (old) SelectPalette(dc, old, FALSE);
+  ReleaseDC(hMainWnd, dc);
+  std::vector<COLORREF> out;
+  for (int y = bm.bmHeight - 1; y >= 0; y--)
+    for (int x = 0; x < bm.bmWidth; x++) {
+      const uint8_t* p = &bits[y * row + 3 * x];
+      out.push_back(RGB(p[2], p[1], p[0]));
+    }
+  return out;
+}
+
+}  // namespace animtest
