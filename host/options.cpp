@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -91,6 +92,11 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
       o->file = arg;
       continue;
     }
+    static const char* const kValued[] = {
+        "--script",  "--events",      "--screen",  "--depth", "--seed",     "--mode", "--drive",
+        "--workdir", "--windows-dir", "--cmdline", "--run",   "--snapshot", "--fail"};
+    if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued))
+      return *error = "unknown option " + arg, Parsed::Error;
     std::string value;
     if (inlineValue) {
       value = *inlineValue;
@@ -136,10 +142,8 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
       o->runMs = static_cast<long>(n);
     } else if (arg == "--snapshot") {
       o->snapshot = value;
-    } else if (arg == "--fail") {
-      ok = Fault(value, o);
     } else {
-      return *error = "unknown option " + arg, Parsed::Error;
+      ok = Fault(value, o);
     }
     if (!ok) return *error = "bad value for " + arg + ": \"" + value + "\"", Parsed::Error;
   }

@@ -1,0 +1,100 @@
+// The options of the `dorvik` command: values, defaults and usage errors.
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+using host::Options;
+using host::Parsed;
+using host::ParseOptions;
+
+Parsed Parse(std::vector<std::string> args, Options* o, std::string* error) {
+  return ParseOptions(args, o, error);
+}
+
+TEST(CommandOptions, ReadsEveryOption) {
+  Options o;
+  std::string error;
+  ASSERT_EQ(
+      Parse({"--headless",    "--script", "s.txt",     "--events=-", "--screen",  "800x600",
+             "--depth",       "8",        "--seed",    "42",         "--mode",    "standard",
+             "--drive",       "d=/tmp",   "--drive",   "E=/srv",     "--workdir", "/w",
+             "--windows-dir", "/win",     "--cmdline", "-x 1",       "--fail",    "GlobalAlloc:3:2",
+             "--fail",        "SetTimer"},
+            &o, &error),
+      Parsed::Run)
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.script, "s.txt");
+  EXPECT_EQ(*o.events, "-");
+  EXPECT_EQ(o.screenWidth, 800);
+  EXPECT_EQ(o.screenHeight, 600);
+  EXPECT_EQ(o.depth, 8);
+  EXPECT_EQ(*o.seed, 42u);
+  EXPECT_EQ(o.mode, run::WinMode::Standard);
+  ASSERT_EQ(o.drives.size(), 2u);
+  EXPECT_EQ(o.drives[0], (std::pair<char, std::string>('D', "/tmp")));
+  EXPECT_EQ(o.drives[1].first, 'E');
+  EXPECT_EQ(o.workDir, "/w");
+  EXPECT_EQ(o.windowsDir, "/win");
+  EXPECT_EQ(o.cmdline, "-x 1");
+  ASSERT_EQ(o.faults.size(), 2u);
+  EXPECT_EQ(o.faults[0].fault, testing_controls::Fault::GlobalAlloc);
+  EXPECT_EQ(o.faults[0].nth, 3);
+  EXPECT_EQ(o.faults[0].count, 2);
+  EXPECT_EQ(o.faults[1].nth, 1);
+  EXPECT_EQ(o.faults[1].count, 1);
+}
+
+TEST(CommandOptions, DefaultsAndTheShowForm) {
+  Options o;
+  std::string error;
+  ASSERT_EQ(Parse({"pics/a.bmp", "--run", "2000", "--snapshot", "x.png"}, &o, &error), Parsed::Run);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.script);
+  EXPECT_FALSE(o.events);
+  EXPECT_EQ(o.screenWidth, 1024);
+  EXPECT_EQ(o.screenHeight, 768);
+  EXPECT_EQ(o.depth, 24);
+  EXPECT_FALSE(o.seed);
+  EXPECT_EQ(o.mode, run::WinMode::Enhanced);
+  EXPECT_EQ(*o.file, "pics/a.bmp");
+  EXPECT_EQ(o.runMs, 2000);
+  EXPECT_EQ(*o.snapshot, "x.png");
+  Options h;
+  EXPECT_EQ(Parse({"--headless", "--help"}, &h, &error), Parsed::Help);
+  EXPECT_EQ(Parse({"--version"}, &h, &error), Parsed::Version);
+}
+
+TEST(CommandOptions, UsageErrors) {
+  struct {
+    std::vector<std::string> args;
+    const char* error;
+  } const cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--script"}, "--script needs a value"},
+      {{"a.bmp", "b.bmp"}, "more than one FILE"},
+      {{"--depth", "15"}, "bad value for --depth: \"15\""},
+      {{"--screen", "1024"}, "bad value for --screen: \"1024\""},
+      {{"--screen", "10x10"}, "bad value for --screen: \"10x10\""},
+      {{"--mode", "protected"}, "bad value for --mode: \"protected\""},
+      {{"--drive", "CC=/x"}, "bad value for --drive: \"CC=/x\""},
+      {{"--seed", "-3"}, "bad value for --seed: \"-3\""},
+      {{"--run", "soon"}, "bad value for --run: \"soon\""},
+      {{"--fail", "NoSuchCall"}, "bad value for --fail: \"NoSuchCall\""},
+      {{"--fail", "GlobalAlloc:0"}, "bad value for --fail: \"GlobalAlloc:0\""},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run or --snapshot"},
+      {{"\xF0\x9F\x98\x80.bmp"}, "\"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    Options o;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, &o, &error), Parsed::Error);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The host script language: what each command line becomes, and the errors
+// that stop a script before anything runs.
+#include <gtest/gtest.h>
+
+#include "host/script.h"
+#include "windows.h"
+
+namespace {
+
+using host::Command;
+using host::ParseScript;
+using host::Step;
+
+struct Good {
+  const char* line;
+  Command command;
+  const char* name;
+  const char* text;
+  std::vector<long> numbers;
+};
+
+TEST(ScriptParser, ReadsEachCommand) {
+  const Good cases[] = {
+      {"window view 320 200", Command::Window, "view", "", {320, 200}},
+      {"window side", Command::Window, "side", "", {}},
+      {"attach", Command::Attach, "host", "", {}},
+      {"show pics/room one.bmp", Command::Show, "", "pics/room one.bmp", {}},
+      {"show-raw room.bmp", Command::ShowRaw, "", "room.bmp", {}},
+      {"width", Command::Width, "", "", {}},
+      {"send 0x401 7 -1", Command::Send, "", "", {0x401, 7, -1}},
+      {"send 1029", Command::Send, "", "", {1029}},
+      {"send 0x402 0 0xFFFFFFFF", Command::Send, "", "", {0x402, 0, 0xFFFFFFFFL}},
+      {"resize 800 600", Command::Resize, "host", "", {800, 600}},
+      {"click -5 12", Command::Click, "", "", {-5, 12}},
+      {"dblclick 10 20", Command::DoubleClick, "", "", {10, 20}},
+      {"wait 2000", Command::Wait, "", "", {2000}},
+      {"answer manual", Command::Answer, "", "manual", {}},
+      {"snapshot out/view.png", Command::Snapshot, "", "out/view.png", {}},
+      {"snapshot-screen all.png", Command::SnapshotScreen, "", "all.png", {}},
+      {"  title  ", Command::Title, "", "", {}},
+  };
+  for (const Good& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string("window view\nwindow side\n") + c.line, &steps, &error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    const Step& s = steps[2];
+    EXPECT_EQ(s.command, c.command);
+    EXPECT_EQ(s.line, 3);
+    if (*c.name) {
+      EXPECT_EQ(s.name, c.name);
+    }
+    EXPECT_EQ(s.text, c.text);
+    ASSERT_EQ(s.count, static_cast<int>(c.numbers.size()));
+    for (size_t i = 0; i < c.numbers.size(); ++i) EXPECT_EQ(s.numbers[i], c.numbers[i]);
+  }
+}
+
+TEST(ScriptParser, KeepsTextsNumbersAndDefaults) {
+  std::vector<Step> steps;
+  std::string error;
+  ASSERT_TRUE(
+      ParseScript("# comment\n\nwindow side\nshow  dir/two words.bmp \r\nsend 0x401 7 -1\n"
+                  "resize side 10 20\nwindow plain\nshow c:\\pics\\a.bmp\nanswer retry\nshow-raw "
+                  "\xE7\x94\xBB.bmp\n",
+                  &steps, &error))
+      << error;
+  ASSERT_EQ(steps.size(), 8u);
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[1].text, "dir/two words.bmp");  // the rest of the line, trimmed
+  EXPECT_EQ(steps[1].count, 0);                   // a host path
+  EXPECT_EQ(steps[2].numbers[0], 0x401);
+  EXPECT_EQ(steps[2].numbers[2], -1);
+  EXPECT_EQ(steps[3].name, "side");
+  EXPECT_EQ(steps[3].numbers[1], 20);
+  EXPECT_EQ(steps[4].numbers[0], 640);  // default client area
+  EXPECT_EQ(steps[4].numbers[1], 480);
+  EXPECT_EQ(steps[5].text, "c:\\pics\\a.bmp");
+  EXPECT_EQ(steps[5].count, 1);  // a DOS text, sent unchanged
+  EXPECT_EQ(steps[6].text, "retry");
+  EXPECT_EQ(steps[7].text, "\x89\xE6.bmp");  // code page 932
+}
+
+TEST(ScriptParser, Keys) {
+  struct {
+    const char* word;
+    bool ctrl;
+    int key;
+  } const cases[] = {
+      {"Left", false, VK_LEFT},
+      {"PageDown", false, VK_NEXT},
+      {"ctrl+Home", true, VK_HOME},
+      {"F1", false, VK_F1},
+      {"a", false, 'A'},
+      {"7", false, '7'},
+      {"Escape", false, VK_ESCAPE},
+      {"ctrl+x", true, 'X'},
+      {"Space", false, VK_SPACE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string("key ") + c.word, &steps, &error)) << error;
+    EXPECT_EQ(steps[0].ctrl, c.ctrl);
+    EXPECT_EQ(steps[0].key, c.key);
+  }
+}
+
+TEST(ScriptParser, RejectsBadLinesWithTheirNumber) {
+  struct {
+    const char* script;
+    const char* error;
+  } const cases[] = {
+      {"jump 3", "line 1: unknown command \"jump\""},
+      {"width\n\nwidth 3", "line 3: width takes no arguments"},
+      {"window a 10", "line 1: window: NAME [W H]"},
+      {"window a 0 10", "line 1: bad size \"0\""},
+      {"window 5", "line 1: a window name cannot be a number"},
+      {"resize 10", "line 1: resize: wrong number of arguments"},
+      {"resize other 10 10", "line 1: no window \"other\" was made before"},
+      {"click 1", "line 1: click: wrong number of arguments"},
+      {"click 1 y", "line 1: bad coordinate \"y\""},
+      {"wait -1", "line 1: bad time \"-1\""},
+      {"wait 010x", "line 1: bad time \"010x\""},
+      {"send 0x10000", "line 1: CODE is 16 bits"},
+      {"send 1024 70000", "line 1: WPARAM is 16 bits"},
+      {"send 1024 1 0x1FFFFFFFF", "line 1: bad number \"0x1FFFFFFFF\""},
+      {"key F13", "line 1: unknown key \"F13\""},
+      {"key ctrl+", "line 1: unknown key \"\""},
+      {"answer yes", "line 1: answer: ok, cancel, retry, default or manual"},
+      {"show", "line 1: show needs a text"},
+      {"snapshot", "line 1: snapshot needs a text"},
+      {"show \xF0\x9F\x98\x80.bmp",
+       "line 1: \"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.script, &steps, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
