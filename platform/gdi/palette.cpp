@@ -10,9 +10,10 @@
 // entries nobody uses. An entry that finds no room maps to the nearest colour
 // present. RealizePalette returns the number of system entries that changed.
 //
-// UpdateColors: each window remembers the system palette as it was before its
-// latest realisation; UpdateColors moves the window's screen pixels from those
-// colours to the nearest of its palette's entries and the static colours.
+// UpdateColors: each window remembers the system palette as it was after its
+// realisation before the latest one, the colours its pixels were drawn in;
+// UpdateColors moves the window's screen pixels from those colours to the
+// nearest of its palette's entries and the static colours.
 #include "gdi/palette.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ struct SystemState {
   Colors colors{};
   std::array<bool, 256> used{};
   void (*changed)(HWND) = nullptr;
-  std::map<HWND, Colors> before;  // per window: the palette before its latest realisation
+  // Per window: the system palette after its latest realisation, and after
+  // the one before (what its pixels on the screen were drawn in).
+  std::map<HWND, Colors> after, before;
 };
 
 SystemState& System() {
@@ -165,6 +168,7 @@ void ResetSystemPalette() {
     sys.used[StaticSystemIndex(i)] = true;
   }
   sys.before.clear();
+  sys.after.clear();
 }
 
 uint8_t NearestStaticIndex(COLORREF rgb) {
@@ -256,9 +260,10 @@ UINT RealizePalette(HDC handle) {
   Palette* palette = Find<Palette>(dc->state.palette);
   if (!palette || IsStock(dc->state.palette)) return 0;
   SystemState& sys = System();
-  Colors previous = sys.colors;
+  auto last = sys.after.find(dc->owner);
+  sys.before[dc->owner] = last != sys.after.end() ? last->second : sys.colors;
   UINT changed = Realize(*palette, dc->state.paletteBackground);
-  sys.before[dc->owner] = previous;
+  sys.after[dc->owner] = sys.colors;
   if (changed && sys.changed) sys.changed(dc->owner);
   return changed;
 }
