@@ -28,6 +28,7 @@ struct Presenter {
 };
 Presenter g_presenter;
 run::WindowEvents g_events;
+bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -128,8 +129,9 @@ void Handle(const SDL_Event& e) {
     case SDL_KEYUP:
       if (int vk = VirtualKey(e.key.keysym.sym)) {
         bool down = e.type == SDL_KEYDOWN;
-        if (down && g_events.keyDown && g_events.keyDown(vk)) break;
-        user::InjectKey(vk, down);
+        if (down) g_taken[vk] = g_events.keyDown && g_events.keyDown(vk);
+        if (!g_taken[vk]) user::InjectKey(vk, down);
+        if (!down) g_taken[vk] = false;
       }
       break;
     case SDL_DROPFILE:

@@ -1,0 +1,136 @@
+// The real-window presenter on an X server of its own (Xvfb): it shows the
+// screen at one pixel per pixel, crops when made smaller, and reports keys,
+// dropped files, resizes and closing.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "display/png.h"
+#include "display/window.h"
+#include "runtime/clock.h"
+#include "windows.h"
+#include "win16/run.h"
+
+// The X libraries keep some allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libLLVM\n"
+         "leak:dri\n";
+}
+
+namespace {
+
+class WindowPresenter : public testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = fork();
+    if (server_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    std::string display = ":" + std::string(number, n - (number[n - 1] == '\n'));
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    run::Settings settings;
+    settings.headless = false;
+    settings.screenWidth = 64;
+    settings.screenHeight = 48;
+    run::Start(settings);
+    ASSERT_TRUE(run::WindowOpen());
+  }
+
+  void TearDown() override {
+    run::SetWindowEvents({});
+    run::Finish();
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+
+  static void Fill(const RECT& r, COLORREF color) {
+    HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    DeleteDC(dc);
+  }
+
+  static void ServeBriefly() { display::Serve(runtime::NowMs() + 20); }
+
+  pid_t server_ = -1;
+};
+
+TEST_F(WindowPresenter, ShowsTheScreenAndCropsWhenSmaller) {
+  Fill({0, 0, 64, 48}, RGB(0, 0, 255));
+  Fill({10, 20, 30, 25}, RGB(255, 128, 0));
+  ServeBriefly();
+  display::RgbImage shown = display::WindowPixels();
+  display::RgbImage screen = display::CaptureScreen({0, 0, 64, 48});
+  ASSERT_EQ(shown.width, 64);
+  ASSERT_EQ(shown.height, 48);
+  EXPECT_EQ(shown.rgb, screen.rgb);
+  size_t orange = (20 * 64 + 10) * 3;
+  EXPECT_EQ(shown.rgb[orange], 255);
+  EXPECT_EQ(shown.rgb[orange + 1], 128);
+
+  int reported[2] = {};
+  run::WindowEvents events;
+  events.resized = [&](int w, int h) { reported[0] = w, reported[1] = h; };
+  run::SetWindowEvents(events);
+  SDL_SetWindowSize(SDL_GetWindowFromID(1), 32, 24);
+  for (int i = 0; i < 50 && reported[0] != 32; ++i) ServeBriefly();
+  EXPECT_EQ(reported[0], 32);
+  EXPECT_EQ(reported[1], 24);
+  display::RgbImage cropped = display::WindowPixels();
+  ASSERT_EQ(cropped.width, 32);
+  ASSERT_EQ(cropped.height, 24);
+  EXPECT_EQ(cropped.rgb, display::CaptureScreen({0, 0, 32, 24}).rgb);
+}
+
+TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
+  std::vector<int> keys;
+  std::string dropped;
+  bool closed = false;
+  run::WindowEvents events;
+  events.keyDown = [&](int vk) { return keys.push_back(vk), vk == VK_F1; };
+  events.fileDropped = [&](const std::string& path) { dropped = path; };
+  events.closed = [&] { closed = true; };
+  run::SetWindowEvents(events);
+
+  for (SDL_Keycode key : {SDLK_PAGEDOWN, SDLK_F1, SDLK_q, SDLK_5, SDLK_RETURN, SDLK_F12}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup("/tmp/some picture.bmp");
+  SDL_PushEvent(&drop);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  ServeBriefly();
+
+  EXPECT_EQ(keys, (std::vector<int>{VK_NEXT, VK_F1, 'Q', '5', VK_RETURN, VK_F1 + 11}));
+  EXPECT_EQ(dropped, "/tmp/some picture.bmp");
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
