@@ -61,8 +61,10 @@ void Load(FontFile& font) {
 void SetSystemFontPath(const std::string& path) {
   FontFile& font = TheFont();
   font = FontFile{};
-  font.path = path;
+  if (!path.empty()) font.path = path;
 }
+
+const std::string& SystemFontPath() { return TheFont().path; }
 
 void CheckSystemFont() {
   FontFile& font = TheFont();

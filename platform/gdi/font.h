@@ -17,9 +17,11 @@ struct Glyph {
 // False when the font has no glyph for the code point.
 bool FindGlyph(char32_t codePoint, Glyph& out);
 
-// The font file (the build's DORVIK_FONT unless set); checking it throws
-// std::runtime_error naming the package when it cannot be read.
+// The font file: the build's DORVIK_FONT, or another (empty: back to that).
+// Checking it throws std::runtime_error naming the package when it cannot be
+// read.
 void SetSystemFontPath(const std::string& path);
+const std::string& SystemFontPath();
 void CheckSystemFont();
 
 }  // namespace gdi
