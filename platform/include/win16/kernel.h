@@ -80,6 +80,8 @@ struct OFSTRUCT {
 #define FILE_CURRENT 1
 #define FILE_END 2
 
+// A bare name is looked for in the current, Windows, system and program
+// directories, then in the DOS directories of DORVIK_PATH (';' between them).
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
 HFILE _lopen(LPCSTR path, int mode);
 HFILE _lcreat(LPCSTR path, int attribute);
