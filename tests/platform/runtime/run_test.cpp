@@ -1,0 +1,98 @@
+// The run: event-log texts and window names, the headless idle step and its
+// virtual clock, and the exit handler.
+#include <gtest/gtest.h>
+
+#include "runtime/clock.h"
+#include "runtime/idle.h"
+#include "windows.h"
+#include "win16/run.h"
+
+namespace {
+
+TEST(EventLog, QuotesTextsAsUtf8) {
+  struct {
+    const char* cp932;
+    const char* quoted;
+  } const cases[] = {
+      {"", "\"\""},
+      {"Dorvik", "\"Dorvik\""},
+      {"c:\\pics\\a.bmp", "\"c:\\\\pics\\\\a.bmp\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"one\rtwo\r\nthree", "\"one\\rtwo\\r\\nthree\""},
+      {"\x89\xE6\x91\x9C", "\"\xE7\x94\xBB\xE5\x83\x8F\""},  // 画像
+      {"\x83\x5C\\", "\"\xE3\x82\xBD\\\\\""},                // ソ: its second byte is a backslash
+  };
+  for (const auto& c : cases) EXPECT_EQ(run::QuoteText(c.cp932), c.quoted) << c.cp932;
+}
+
+TEST(EventLog, LinesGoToTheSinkAndWindowsAreNamed) {
+  std::vector<std::string> lines;
+  run::LogEvent("before any sink");
+  run::SetEventSink([&](const std::string& line) { lines.push_back(line); });
+  run::LogEvent("beep 0");
+  run::SetEventSink(nullptr);
+  run::LogEvent("after");
+  EXPECT_EQ(lines, std::vector<std::string>{"beep 0"});
+
+  EXPECT_EQ(run::WindowName(0), "none");
+  EXPECT_EQ(run::WindowName(0x1234), "other");
+  run::SetWindowNamer([](HWND hwnd) { return hwnd == 7 ? std::string("main") : "host"; });
+  EXPECT_EQ(run::WindowName(7), "main");
+  EXPECT_EQ(run::WindowName(8), "host");
+  EXPECT_EQ(run::WindowName(0), "none");
+  run::SetWindowNamer(nullptr);
+}
+
+class HeadlessRun : public testing::Test {
+ protected:
+  void SetUp() override { run::Start(run::Settings{}); }
+  void TearDown() override {
+    run::SetIdleHandler(nullptr);
+    run::Finish();
+  }
+};
+
+TEST_F(HeadlessRun, TimeMovesOnlyWhenIdleAndOnlyToWhatIsDue) {
+  DWORD start = GetCurrentTime();
+  EXPECT_EQ(run::GetAnswerPolicy(), run::AnswerPolicy::Default);
+  EXPECT_FALSE(run::NextTimerDue());
+  EXPECT_FALSE(run::DefaultIdle());  // nothing can ever happen
+  EXPECT_EQ(GetCurrentTime(), start);
+  EXPECT_TRUE(run::IdleUntil(start + 500));
+  EXPECT_EQ(GetCurrentTime(), start + 500);
+  EXPECT_FALSE(run::IdleUntil(start + 100));  // never back
+  EXPECT_EQ(GetCurrentTime(), start + 500);
+
+  UINT timer = SetTimer(0, 0, 250, nullptr);
+  ASSERT_NE(timer, 0u);
+  ASSERT_TRUE(run::NextTimerDue());
+  EXPECT_EQ(*run::NextTimerDue(), start + 750);
+  EXPECT_TRUE(run::IdleUntil(start + 10000));  // stops at the timer
+  EXPECT_EQ(GetCurrentTime(), start + 750);
+  KillTimer(0, timer);
+  EXPECT_FALSE(run::NextTimerDue());
+}
+
+TEST_F(HeadlessRun, IdleStepAsksTheHandlerFirst) {
+  int calls = 0;
+  run::SetIdleHandler([&] { return ++calls <= 2; });
+  EXPECT_TRUE(runtime::IdleStep());
+  EXPECT_TRUE(runtime::IdleStep());
+  EXPECT_FALSE(runtime::IdleStep());  // handler idle, no timer: the run is over
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(ExitHandler, EndsTheRunWithItsStatus) {
+  EXPECT_EXIT(
+      {
+        run::SetExitHandler([](int status) {
+          std::fprintf(stderr, "exit %d\n", status);
+          std::_Exit(status & 0xFF);
+        });
+        rtl_exit(9996);
+      },
+      testing::ExitedWithCode(9996 & 0xFF), "exit 9996");
+  EXPECT_EXIT(rtl_exit(3), testing::ExitedWithCode(3), "");
+}
+
+}  // namespace

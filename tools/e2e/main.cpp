@@ -1,0 +1,192 @@
+// dorvik-e2e: runs one end-to-end case and compares what it produced.
+//
+//   dorvik-e2e DORVIK CASE_DIR WORK_DIR
+//
+// Runs `DORVIK --headless --script script --events WORK_DIR/events [args]` in
+// CASE_DIR, moves the PNG files that the script's snapshot commands wrote into
+// WORK_DIR, and compares the event log with expected.events (exactly) and each
+// snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an
+// exit status that is not the low 8 bits of the last `exit N` line, fails the
+// case. With UPDATE_EXPECTED=1 the expected files are written from this run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  size_t b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// The files named by the script's snapshot and snapshot-screen commands.
+std::vector<std::string> Snapshots(const std::string& script) {
+  std::istringstream in(script);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::string t = Trimmed(line);
+    for (const char* command : {"snapshot ", "snapshot-screen "})
+      if (t.rfind(command, 0) == 0) names.push_back(Trimmed(t.substr(std::strlen(command))));
+  }
+  return names;
+}
+
+int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& work) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!std::freopen((work / "stdout").c_str(), "w", stdout) ||
+        !std::freopen((work / "stderr").c_str(), "w", stderr))
+      _exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Compares two pictures; writes WORK_DIR/diff-<name> (differences in red)
+// when they differ in pixels.
+bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::path& diff) {
+  display::RgbImage want, got;
+  if (!display::ReadPng(expected.string(), &want)) {
+    std::cerr << "cannot read " << expected << " (run with UPDATE_EXPECTED=1 to make it)\n";
+    return false;
+  }
+  if (!display::ReadPng(actual.string(), &got)) {
+    std::cerr << "no picture " << actual << "\n";
+    return false;
+  }
+  if (want.width != got.width || want.height != got.height) {
+    std::cerr << actual.filename() << ": " << got.width << "x" << got.height << ", expected "
+              << want.width << "x" << want.height << "\n";
+    return false;
+  }
+  display::RgbImage marked = got;
+  long differing = 0;
+  int firstX = -1, firstY = -1;
+  for (size_t i = 0; i < got.rgb.size(); i += 3) {
+    bool same = std::equal(&got.rgb[i], &got.rgb[i] + 3, &want.rgb[i]);
+    uint8_t grey = static_cast<uint8_t>((got.rgb[i] + got.rgb[i + 1] + got.rgb[i + 2]) / 6);
+    marked.rgb[i] = same ? grey : 255;
+    marked.rgb[i + 1] = same ? grey : 0;
+    marked.rgb[i + 2] = same ? grey : 0;
+    if (!same && differing++ == 0) {
+      firstX = static_cast<int>(i / 3 % got.width);
+      firstY = static_cast<int>(i / 3 / got.width);
+    }
+  }
+  if (differing == 0) return true;
+  display::WritePng(diff.string(), marked);
+  std::cerr << actual.filename() << ": " << differing << " pixels differ, the first at (" << firstX
+            << ", " << firstY << "); see " << diff << "\n";
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: dorvik-e2e DORVIK CASE_DIR WORK_DIR\n";
+    return 2;
+  }
+  fs::path dorvik = fs::absolute(argv[1]), dir = fs::absolute(argv[2]),
+           work = fs::absolute(argv[3]);
+  bool update =
+      std::getenv("UPDATE_EXPECTED") && std::string(std::getenv("UPDATE_EXPECTED")) == "1";
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  fs::create_directories(work);
+
+  std::vector<std::string> command = {dorvik.string(), "--headless", "--script",
+                                      "script",        "--events",   (work / "events").string()};
+  if (fs::exists(dir / "args")) {
+    std::istringstream in(ReadAll(dir / "args"));
+    std::string line;
+    std::getline(in, line);
+    for (const std::string& w : Words(line)) command.push_back(w);
+  }
+  std::vector<std::string> snapshots = Snapshots(ReadAll(dir / "script"));
+  for (const std::string& name : snapshots) fs::remove(dir / name, ec);
+
+  int status = Run(command, dir, work);
+  for (const std::string& name : snapshots) {
+    fs::path from = dir / name, to = work / fs::path(name).filename();
+    if (fs::exists(from)) {
+      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+      fs::remove(from);
+    }
+  }
+  std::string events = ReadAll(work / "events");
+  std::string errors = ReadAll(work / "stderr");
+
+  if (update) {
+    std::ofstream(dir / "expected.events", std::ios::binary) << events;
+    for (const std::string& name : snapshots) {
+      fs::path shot = work / fs::path(name).filename();
+      if (fs::exists(shot))
+        fs::copy_file(shot, dir / ("expected-" + shot.filename().string()),
+                      fs::copy_options::overwrite_existing);
+    }
+    std::cout << "updated the expected files of " << dir.filename() << "\n";
+  }
+
+  bool ok = true;
+  if (events != ReadAll(dir / "expected.events")) {
+    std::cerr << "the event log differs (- expected, + this run):\n" << std::flush;
+    std::string diff = "diff -u '" + (dir / "expected.events").string() + "' '" +
+                       (work / "events").string() + "' >&2";
+    if (std::system(diff.c_str()) == -1) std::cerr << events;
+    ok = false;
+  }
+  if (errors.find("leaked ") != std::string::npos) {
+    std::cerr << "platform objects leaked\n";
+    ok = false;
+  }
+  size_t last = events.rfind("exit ");
+  if (last != std::string::npos && (last == 0 || events[last - 1] == '\n')) {
+    int code = std::atoi(events.c_str() + last + 5);
+    if ((code & 0xFF) != status && errors.find("leaked ") == std::string::npos) {
+      std::cerr << "exit status " << status << ", but the log says exit " << code << "\n";
+      ok = false;
+    }
+  }
+  for (const std::string& name : snapshots) {
+    std::string file = fs::path(name).filename().string();
+    ok = SamePicture(dir / ("expected-" + file), work / file, work / ("diff-" + file)) && ok;
+  }
+  if (!ok && !errors.empty()) std::cerr << "--- standard error of dorvik ---\n" << errors;
+  return ok ? 0 : 1;
+}
