@@ -1,0 +1,110 @@
+// Every test of this program runs on one headless run with a 24-bit display,
+// the program's resources and a module of test pictures built here.
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "support.h"
+
+namespace controls_test {
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<BYTE>(v));
+  b.push_back(static_cast<BYTE>(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v);
+  Put16(b, v >> 16);
+}
+
+// A packed 24-bit DIB whose column x has ColumnColour(x) in every row.
+Bytes ColumnPicture(int width, int height) {
+  Bytes b;
+  const int stride = (width * 3 + 3) & ~3;
+  Put32(b, 40);
+  Put32(b, width);
+  Put32(b, height);
+  Put16(b, 1);
+  Put16(b, 24);
+  for (int i = 0; i < 6; i++) Put32(b, 0);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      COLORREF c = ColumnColour(x);
+      b.push_back(GetBValue(c));
+      b.push_back(GetGValue(c));
+      b.push_back(GetRValue(c));
+    }
+    b.insert(b.end(), stride - width * 3, 0);
+  }
+  return b;
+}
+
+const Bytes kCols64 = ColumnPicture(64, 8);
+const Bytes kCols20 = ColumnPicture(20, 8);
+const Bytes kLogo = ColumnPicture(64, 32);
+
+const RESOURCE_BLOB kBitmaps[] = {
+    {"COLS64", kCols64.data(), static_cast<DWORD>(kCols64.size())},
+    {"COLS20", kCols20.data(), static_cast<DWORD>(kCols20.size())},
+    {"PGM_LOGO", kLogo.data(), static_cast<DWORD>(kLogo.size())},
+};
+
+const RESOURCE_MODULE kTestPictures = {"CtlPics", nullptr, 0, kBitmaps, 3, nullptr, 0, nullptr, 0};
+
+LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      commands.push_back({wParam, lParam});
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      parentMouse.push_back(message);
+      return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class ControlsRun : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    run::Settings settings;
+    run::Start(settings);
+    run::SetEventSink([](const std::string& line) { events.push_back(line); });
+    run::SetAnswerPolicy(run::AnswerPolicy::Default);
+    hInstance = run::LoadModule(&kDorvikResources);
+    hTestPictures = run::LoadModule(&kTestPictures);
+    LoadString(hInstance, IDS_APP_CAPTION, szAppCaption, sizeof szAppCaption);
+    nScreenWidth = (int16_t)GetSystemMetrics(SM_CXSCREEN);
+    nScreenHeight = (int16_t)GetSystemMetrics(SM_CYSCREEN);
+
+    // No settings file: the frame size stays 0.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("dorvik-controls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    lstrcpy(szIniPath, (run::HostPathToDos(dir.string()).value() + "\\none.ini").c_str());
+    ASSERT_EQ(InitCustomControls(hInstance, 0), 0);
+
+    WNDCLASS wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = PARENT_CLASS;
+    ASSERT_NE(RegisterClass(&wc), 0);
+    hParent = CreateWindow(PARENT_CLASS, "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0,
+                           hInstance, nullptr);
+    hMainWnd = hParent;
+    UpdateWindow(hParent);
+  }
+};
+
+const auto* const kRun = ::testing::AddGlobalTestEnvironment(new ControlsRun);
+
+}  // namespace
+}  // namespace controls_test
