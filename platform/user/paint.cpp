@@ -1,0 +1,360 @@
+// Painting: visible regions, update regions, device contexts of windows and
+// scrolling. Clipping follows the original rules: a window is clipped by its
+// parents' client areas; its children clip it only with WS_CLIPCHILDREN;
+// windows above it clip it when it (or the ancestor concerned) is top-level
+// or has WS_CLIPSIBLINGS. Invalidating a window without WS_CLIPCHILDREN
+// invalidates the children under the area too, and parents paint first.
+#include <algorithm>
+
+#include "gdi/screen.h"
+#include "user/state.h"
+#include "win16/testing.h"
+
+namespace user {
+namespace {
+
+struct LiveDC {
+  HDC dc = 0;
+  HWND hwnd = 0;
+  bool client = true;
+  bool paint = false;     // from BeginPaint: clipped to the update region
+  gdi::Region paintClip;  // client coordinates
+};
+std::vector<LiveDC> g_dcs;
+
+gdi::Region DCVisible(const LiveDC& d) {
+  Window* w = Find(d.hwnd);
+  if (!w) return gdi::Region();
+  if (w == Desktop()) return gdi::Region(w->rect);
+  gdi::Region v = VisibleRegion(w, d.client);
+  if (d.paint) {
+    gdi::Region c = d.paintClip;
+    POINT o = ClientOrigin(w);
+    c.Offset(o.x, o.y);
+    v.Intersect(c);
+  }
+  return v;
+}
+
+POINT DCOrigin(const LiveDC& d) {
+  Window* w = Find(d.hwnd);
+  if (!w) return POINT{0, 0};
+  return d.client ? ClientOrigin(w) : WindowOrigin(w);
+}
+
+HDC OpenDC(HWND hwnd, bool client, bool paint, const gdi::Region& clip) {
+  LiveDC d{0, hwnd, client, paint, clip};
+  d.dc = gdi::CreateWindowDC(hwnd, DCOrigin(d), DCVisible(d));
+  if (d.dc) g_dcs.push_back(d);
+  return d.dc;
+}
+
+bool CloseDC(HDC dc) {
+  auto it = std::find_if(g_dcs.begin(), g_dcs.end(), [&](const LiveDC& d) { return d.dc == dc; });
+  if (it == g_dcs.end()) return false;
+  gdi::DeleteWindowDC(dc);
+  g_dcs.erase(it);
+  return true;
+}
+
+RECT ClientBounds(const Window* w) {
+  return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
+
+bool TouchesFrame(const Window* w, const gdi::Region& screenArea) {
+  gdi::Region frame(ScreenWindowRect(w));
+  frame.Subtract(ScreenClientRect(w));
+  frame.Intersect(screenArea);
+  return !frame.Empty();
+}
+
+// Invalidates what w shows of a screen area, and of its children where w
+// does not clip them.
+void InvalidateTree(Window* w, const gdi::Region& screenArea, bool erase) {
+  gdi::Region client = VisibleRegion(w, true);
+  client.Intersect(screenArea);
+  if (!client.Empty()) {
+    POINT o = ClientOrigin(w);
+    client.Offset(-o.x, -o.y);
+    InvalidateClient(w, client, erase);
+  }
+  if (w->style & WS_CLIPCHILDREN) return;
+  for (HWND h : w->children) {
+    Window* c = Find(h);
+    if (!(c->style & WS_VISIBLE)) continue;
+    gdi::Region part = screenArea;
+    part.Intersect(ScreenWindowRect(c));
+    if (part.Empty()) continue;
+    if (TouchesFrame(c, part)) c->ncDirty = true;
+    InvalidateTree(c, part, erase);
+  }
+}
+
+void ClipSiblingsAbove(const Window* x, gdi::Region& vis) {
+  Window* p = Find(x->parent);
+  if (!p) return;
+  if (p != Desktop() && !(x->style & WS_CLIPSIBLINGS)) return;
+  for (HWND h : p->children) {
+    if (h == x->hwnd) break;
+    Window* s = Find(h);
+    if (s->style & WS_VISIBLE) vis.Subtract(ScreenWindowRect(s));
+  }
+}
+
+}  // namespace
+
+gdi::Region VisibleRegion(const Window* w, bool clientOnly) {
+  if (!ReallyVisible(w)) return gdi::Region();
+  gdi::Region vis(clientOnly ? ScreenClientRect(w) : ScreenWindowRect(w));
+  for (Window* a = Find(w->parent); a; a = Find(a->parent)) vis.Intersect(ScreenClientRect(a));
+  if (w->style & WS_CLIPCHILDREN)
+    for (HWND h : w->children) {
+      Window* c = Find(h);
+      if (c->style & WS_VISIBLE) vis.Subtract(ScreenWindowRect(c));
+    }
+  for (const Window* x = w; x && x != Desktop(); x = Find(x->parent)) ClipSiblingsAbove(x, vis);
+  return vis;
+}
+
+void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
+  gdi::Region r = clientArea;
+  r.Intersect(ClientBounds(w));
+  if (r.Empty()) return;
+  w->update.Add(r);
+  if (erase) w->erase = true;
+}
+
+void InvalidateScreenArea(const gdi::Region& area) {
+  if (area.Empty()) return;
+  for (HWND h : AllWindows()) {
+    Window* w = Find(h);
+    if (!ReallyVisible(w)) continue;
+    gdi::Region client = VisibleRegion(w, true);
+    client.Intersect(area);
+    if (!client.Empty()) {
+      POINT o = ClientOrigin(w);
+      client.Offset(-o.x, -o.y);
+      InvalidateClient(w, client, true);
+    }
+    if (w != Desktop()) {
+      gdi::Region whole = VisibleRegion(w, false);
+      whole.Intersect(area);
+      if (!whole.Empty() && TouchesFrame(w, whole)) w->ncDirty = true;
+    }
+  }
+}
+
+void InvalidateAll(Window* w) {
+  std::vector<HWND> stack{w->hwnd};
+  while (!stack.empty()) {
+    Window* x = Find(stack.back());
+    stack.pop_back();
+    if (!x || !ReallyVisible(x)) continue;
+    InvalidateClient(x, gdi::Region(ClientBounds(x)), true);
+    x->ncDirty = true;
+    for (HWND c : x->children) stack.push_back(c);
+  }
+}
+
+void ClearUpdate(Window* w) {
+  w->update.Clear();
+  w->erase = false;
+  w->ncDirty = false;
+  for (HWND h : w->children) ClearUpdate(Find(h));
+}
+
+HWND NextPaintWindow(HWND filter) {
+  for (HWND h : AllWindows()) {
+    if (filter && h != filter) continue;
+    Window* w = Find(h);
+    if (!w->update.Empty() && ReallyVisible(w)) return h;
+  }
+  return 0;
+}
+
+HDC OpenWindowDC(HWND hwnd, bool client) { return OpenDC(hwnd, client, false, gdi::Region()); }
+void CloseWindowDC(HDC dc) { CloseDC(dc); }
+
+void UpdateDCGeometry() {
+  for (const LiveDC& d : g_dcs) gdi::SetWindowDCGeometry(d.dc, DCOrigin(d), DCVisible(d));
+}
+
+void SendNcPaints() {
+  for (HWND h : AllWindows()) {
+    Window* w = Find(h);
+    if (!w || !w->ncDirty) continue;
+    w->ncDirty = false;
+    if (w != Desktop() && ReallyVisible(w)) SendMessage(h, WM_NCPAINT, 1, 0);
+  }
+}
+
+void FinishPaint() {
+  for (const LiveDC& d : g_dcs) gdi::DeleteWindowDC(d.dc);
+  g_dcs.clear();
+}
+
+}  // namespace user
+
+using namespace user;
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  Window* w = Find(hwnd);
+  if (!w || !ps) return 0;
+  *ps = PAINTSTRUCT{};
+  if (w->ncDirty) {
+    w->ncDirty = false;
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hwnd))) return 0;
+  }
+  gdi::Region clip = w->update;
+  bool erase = w->erase;
+  w->update.Clear();
+  w->erase = false;
+  HDC dc = OpenDC(hwnd, true, true, clip);
+  if (!dc) return 0;
+  ps->hdc = dc;
+  if (erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+  RECT bounds = clip.Bounds();
+  if (Window* again = Find(hwnd)) {
+    RECT cb = ClientBounds(again);
+    IntersectRect(&ps->rcPaint, &bounds, &cb);
+  }
+  return dc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (ps) CloseDC(ps->hdc);
+}
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (hwnd == 0) {
+    Window* d = Desktop();
+    InvalidateScreenArea(gdi::Region(d->rect));
+    SendNcPaints();
+    return;
+  }
+  Window* w = Find(hwnd);
+  if (!w || !ReallyVisible(w)) return;
+  RECT r = ClientBounds(w);
+  if (rect) IntersectRect(&r, rect, &r);
+  POINT o = ClientOrigin(w);
+  OffsetRect(&r, o.x, o.y);
+  InvalidateTree(w, gdi::Region(r), erase != FALSE);
+  SendNcPaints();
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect) {
+  std::vector<HWND> targets = hwnd ? std::vector<HWND>{hwnd} : AllWindows();
+  for (HWND h : targets) {
+    Window* w = Find(h);
+    if (!w) continue;
+    if (rect) {
+      w->update.Subtract(*rect);
+    } else {
+      w->update.Clear();
+    }
+    if (w->update.Empty()) w->erase = false;
+  }
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* out, BOOL erase) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  RECT b = w->update.Bounds();
+  if (out) *out = b;
+  if (w->update.Empty()) return FALSE;
+  if (erase && w->erase) {
+    w->erase = false;
+    HDC dc = OpenDC(hwnd, true, true, w->update);
+    if (dc) {
+      SendMessage(hwnd, WM_ERASEBKGND, dc, 0);
+      CloseDC(dc);
+    }
+  }
+  return TRUE;
+}
+
+// The window, then its children that still need it, parents first.
+void UpdateWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  SendNcPaints();
+  std::vector<HWND> order;
+  for (HWND h : AllWindows())
+    if (IsDescendant(hwnd, h)) order.push_back(h);
+  for (HWND h : order) {
+    Window* x = Find(h);
+    if (x && !x->update.Empty() && ReallyVisible(x)) SendMessage(h, WM_PAINT, 0, 0);
+  }
+}
+
+// Moves the pixels that the window shows and invalidates what is left to
+// paint: the uncovered strip and any part whose source was not visible.
+// When the visible part is not one rectangle nothing is moved and the whole
+// area is repainted.
+void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  RECT cr = ClientBounds(w);
+  RECT area = cr, clipR = cr;
+  if (scroll) IntersectRect(&area, scroll, &cr);
+  if (clip) IntersectRect(&clipR, clip, &cr);
+
+  // The update region inside the area moves with the pixels.
+  gdi::Region moved = w->update;
+  moved.Intersect(area);
+  w->update.Subtract(area);
+  moved.Offset(dx, dy);
+  moved.Intersect(clipR);
+  w->update.Add(moved);
+
+  if (!scroll) {
+    for (HWND h : w->children) {
+      Window* c = Find(h);
+      OffsetRect(&c->rect, dx, dy);
+      OffsetRect(&c->client, dx, dy);
+    }
+  }
+  if (!ReallyVisible(w)) return;
+  POINT o = ClientOrigin(w);
+  RECT areaS = area, clipS = clipR;
+  OffsetRect(&areaS, o.x, o.y);
+  OffsetRect(&clipS, o.x, o.y);
+  gdi::Region vis = VisibleRegion(w, true);
+  gdi::Region target = vis;
+  target.Intersect(clipS);
+  gdi::Region filled;
+  if (target.Rects().size() == 1) {
+    gdi::ScrollScreen(areaS, dx, dy, target.Rects()[0]);
+    filled = vis;
+    filled.Intersect(areaS);
+    filled.Offset(dx, dy);
+    filled.Intersect(target);
+  }
+  gdi::Region inval(areaS);
+  inval.Add(
+      gdi::Region(RECT{areaS.left + dx, areaS.top + dy, areaS.right + dx, areaS.bottom + dy}));
+  inval.Intersect(target);
+  inval.Subtract(filled);
+  inval.Offset(-o.x, -o.y);
+  InvalidateClient(w, inval, true);
+  UpdateDCGeometry();
+  if (!scroll && (w->style & WS_CLIPCHILDREN))
+    for (HWND h : w->children) InvalidateAll(Find(h));
+}
+
+HDC GetDC(HWND hwnd) {
+  if (testing_controls::ShouldFail(testing_controls::Fault::GetDC)) return 0;
+  if (hwnd == 0) hwnd = DesktopHandle();
+  if (!Find(hwnd)) return 0;
+  return OpenDC(hwnd, true, false, gdi::Region());
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (testing_controls::ShouldFail(testing_controls::Fault::GetDC)) return 0;
+  if (hwnd == 0) hwnd = DesktopHandle();
+  if (!Find(hwnd)) return 0;
+  return OpenDC(hwnd, false, false, gdi::Region());
+}
+
+int ReleaseDC(HWND, HDC dc) { return CloseDC(dc) ? 1 : 0; }

@@ -1,0 +1,176 @@
+// USER's internal state: classes, the window tree and the helpers that the
+// parts of USER share. Windows are kept by handle; every pointer obtained from
+// Find is valid only until the next call that may destroy windows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/region.h"
+#include "win16/kernel.h"
+#include "win16/resources.h"
+#include "win16/user.h"
+
+namespace user {
+
+struct ClassInfo {
+  std::string name;
+  HINSTANCE instance = 0;  // 0 for the system's own classes
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int wndExtra = 0;
+  HICON icon = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;
+  std::string menuName;
+  bool hasMenuName = false;
+  ATOM atom = 0;
+  bool system = false;
+  std::vector<uint8_t> extra;
+  int windows = 0;  // live windows of the class
+};
+
+struct ScrollBar {
+  int min = 0;
+  int max = 0;
+  int pos = 0;
+};
+
+struct Window {
+  HWND hwnd = 0;
+  std::shared_ptr<ClassInfo> cls;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = 0;  // 0 only for the desktop
+  HWND owner = 0;
+  std::vector<HWND> children;  // top of the z-order first
+  RECT rect{};                 // in the parent's client coordinates
+  RECT client{};               // in the parent's client coordinates
+  std::string text;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = 0;
+  WORD id = 0;
+  std::vector<uint8_t> extra;
+  gdi::Region update;  // client coordinates
+  bool erase = false;
+  bool ncDirty = false;
+  bool destroying = false;
+  ScrollBar bars[2];  // SB_HORZ, SB_VERT
+  HMENU sysMenu = 0;
+};
+
+// ---- The window table (windows.cpp) ----
+Window* Find(HWND hwnd);
+Window* Desktop();
+HWND DesktopHandle();
+bool IsDescendant(HWND ancestor, HWND hwnd);  // true for hwnd == ancestor too
+bool ReallyVisible(const Window* w);          // it and all its parents
+HWND TopLevelOf(HWND hwnd);                   // the child of the desktop above hwnd
+std::vector<HWND> AllWindows();               // depth first, parents before children
+// Creation without the fault check, for windows that USER makes itself.
+HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                          int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                          void* param);
+void StartWindows(int screenWidth, int screenHeight);
+void FinishWindows();
+// Sets the window rectangle (parent client coordinates), recomputes the client
+// area, sends WM_MOVE and WM_SIZE for what changed and repaints as asked.
+void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint);
+// Recomputes the client area after a frame change (scroll bars appearing).
+void RecalcFrame(HWND hwnd);
+// Screen position of the client area's (0, 0) and of the window's corner.
+POINT ClientOrigin(const Window* w);
+POINT WindowOrigin(const Window* w);
+RECT ScreenWindowRect(const Window* w);
+RECT ScreenClientRect(const Window* w);
+
+// ---- Classes (classes.cpp) ----
+std::shared_ptr<ClassInfo> FindClass(HINSTANCE instance, LPCSTR name);
+void RegisterSystemClass(LPCSTR name, UINT style, WNDPROC proc, int wndExtra, HCURSOR cursor,
+                         HBRUSH background);
+void FinishClasses();
+// Unregisters the classes of a released module that have no windows left.
+void ReleaseClassesOf(HINSTANCE instance);
+
+// ---- Messages (queue.cpp) ----
+LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RemoveMessagesOf(HWND hwnd);
+void StartQueue();
+bool QueueReady();  // posted, quit, paint or due timer
+
+// ---- Timers (timers.cpp) ----
+void KillTimersOf(HWND hwnd);
+// The earliest due timer: fills msg (and re-arms it when remove is set).
+bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
+bool TimerCallbackLive(HWND hwnd, UINT id, TIMERPROC proc);
+void FinishTimers();
+
+// ---- Hooks (hooks.cpp) ----
+void CallSendHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void FinishHooks();
+
+// ---- Painting (paint.cpp) ----
+// The region a DC of the window may draw in (screen coordinates).
+gdi::Region VisibleRegion(const Window* w, bool clientOnly);
+// Invalidates the part of a screen area that each window shows (erase on).
+void InvalidateScreenArea(const gdi::Region& area);
+void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase);
+void InvalidateAll(Window* w);  // client and frame of w and its children
+void ClearUpdate(Window* w);    // w and its children
+// The first window, parents first, whose WM_PAINT is due.
+HWND NextPaintWindow(HWND filter);
+void UpdateDCGeometry();  // after any change of windows on the screen
+// DCs that USER opens for its own drawing (no planned failures).
+HDC OpenWindowDC(HWND hwnd, bool client);
+void CloseWindowDC(HDC dc);
+void SendNcPaints();  // WM_NCPAINT to every window whose frame is dirty
+void FinishPaint();
+
+// ---- Non-client area and scroll bars (nonclient.cpp) ----
+RECT ClientFromWindowRect(const Window* w, const RECT& rect);  // the frame's insets
+void PaintFrame(HWND hwnd);
+int HitTest(const Window* w, POINT screen);
+// Scroll bar parts of a window (screen coordinates); false when not shown.
+bool ScrollBarRect(const Window* w, int bar, RECT* out);
+void BeginScrollTracking(HWND hwnd, int bar, POINT screen);
+bool ScrollTracking();
+void TrackScrollMouse(UINT message, POINT screen);
+HBRUSH SysColorBrush(int index);  // a stock brush when there is one, else 0
+
+// ---- Input (input.cpp) ----
+void ForgetWindowInput(HWND hwnd);  // focus, capture, activation of a dying window
+void ActivateWindow(HWND hwnd, int how);
+void ActivateAnother(HWND leaving);
+void StartInput();
+
+// ---- Menus (menus.cpp) ----
+void DestroyMenuOf(Window* w);
+void OpenSystemMenu(HWND hwnd);
+void FinishMenus();
+
+// ---- Dialogs and controls ----
+LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A hidden dialog window with its controls, or 0.
+HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND owner,
+                              DLGPROC proc);
+// WM_INITDIALOG, show, the modal loop with the owner disabled, destruction.
+int RunModal(HWND dialog, HWND owner, LPARAM param);
+void RegisterControlClasses();
+void FinishDialogs();
+void FinishIcons();
+// A system icon (IDI_*) of its own, which the caller destroys.
+HICON CreateSystemIcon(LPCSTR name);
+HBRUSH ControlColor(HWND control, HDC dc, int kind);  // WM_CTLCOLOR to the parent
+
+// ---- Painting helpers shared by the frame, controls and boxes ----
+int TextWidth(const std::string& cp932);  // system font: 8 pixels a byte
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+void DrawBevel(HDC dc, const RECT& r, COLORREF light, COLORREF dark, int width);
+
+constexpr int kDialogClassExtra = 30;  // DLGWINDOWEXTRA
+extern const char kDialogClass[];      // "#32770"
+
+}  // namespace user
