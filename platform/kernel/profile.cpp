@@ -16,11 +16,15 @@
 namespace kernel {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+std::string_view TrimEnd(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
     s.remove_suffix(1);
   return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return TrimEnd(s);
 }
 
 // The lines of a profile: a bare name lies in the Windows directory.
@@ -110,7 +114,8 @@ int CopyList(const std::vector<std::string>& names, LPSTR buffer, int size) {
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size,
                             LPCSTR fileName) {
   if (!buffer || size <= 0) return 0;
-  std::string_view fallback = defaultText ? defaultText : "";
+  // Trailing blanks of the default are dropped, as documented.
+  std::string_view fallback = kernel::TrimEnd(defaultText ? defaultText : "");
   auto lines = kernel::ReadProfile(fileName);
   if (!lines) return kernel::CopyText(fallback, buffer, size);
   kernel::Lookup found = kernel::Find(*lines, section, key);

@@ -49,6 +49,7 @@ TEST_F(ProfileTest, ValuesKeyListsDefaultsAndTruncation) {
       {"Missing", "XS", "dflt", 145, std::string("dflt\0", 5), 4},
       {"Kel DefView", "XS", nullptr, 3, std::string("10\0", 3), 2},
       {"Missing", "XS", "default", 4, std::string("def\0", 4), 3},
+      {"Missing", "XS", " dflt  ", 145, std::string(" dflt\0", 6), 5},
       {"kel directory", "path", "", 145, std::string("c:\\dorvik\0", 10), 9},
       {"kel directory", nullptr, "NO", 145, std::string("Path\0second\0\0", 13), 12},
       {"kel directory", nullptr, "NO", 6, std::string("Path\0\0", 6), 4},
