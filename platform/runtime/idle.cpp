@@ -38,6 +38,8 @@ bool DefaultIdle() {
     return true;
   }
   if (!due) return false;
+  // A timer already due that USER does not deliver yet must not spin the run.
+  if (static_cast<int32_t>(*due - runtime::NowMs()) <= 0) return user::HasReadyWork();
   runtime::AdvanceClockTo(*due);
   return true;
 }
