@@ -171,19 +171,20 @@ void StartDriver(std::vector<Step> steps, const DriverSettings& settings) {
   g_actions.clear();
 }
 
+// The window's events are served even while a `wait` runs.
 bool DriverStep() {
+  if (!g_actions.empty()) {
+    std::function<void()> action = std::move(g_actions.front());
+    g_actions.pop_front();
+    action();
+    return true;
+  }
   if (g_waitUntil) {
     if (static_cast<int32_t>(*g_waitUntil - GetCurrentTime()) > 0) {
       run::IdleUntil(*g_waitUntil);
       return true;
     }
     g_waitUntil.reset();
-  }
-  if (!g_actions.empty()) {
-    std::function<void()> action = std::move(g_actions.front());
-    g_actions.pop_front();
-    action();
-    return true;
   }
   if (g_next < g_steps.size()) {
     Step step = g_steps[g_next++];
