@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "user/user_run.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 #include "windows.h"

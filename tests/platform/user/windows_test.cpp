@@ -201,7 +201,7 @@ TEST_F(Windows, LiveCountsReturnToZero) {
   ReleaseDC(top, dc);
   DestroyWindow(top);
   UnregisterClass(kClass, kInstance);
-  EXPECT_TRUE(testing_controls::LiveObjects().empty());
+  for (auto [kind, count] : testing_controls::LiveObjects()) ADD_FAILURE() << kind << " " << count;
 }
 
 }  // namespace
