@@ -1,0 +1,227 @@
+// Painting: update regions and WM_PAINT, clipping of device contexts by
+// children and windows above, scrolling the screen, and scroll bars that
+// change the client area.
+#include "user_fixture.h"
+
+namespace usertest {
+namespace {
+
+using Paint = UserTest;
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC dc = GetDC(0);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(0, dc);
+  return c;
+}
+
+void FillClient(HWND hwnd, COLORREF color) {
+  HDC dc = GetDC(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH b = CreateSolidBrush(color);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+  ReleaseDC(hwnd, dc);
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+TEST_F(Paint, BeginPaintIsClippedToTheUpdateRegionAndErasesWhenAsked) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  RECT seen{};
+  Answer() = [&](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    seen = ps.rcPaint;
+    RECT all{0, 0, 100, 100};
+    HBRUSH b = CreateSolidBrush(kRed);
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    EndPaint(hwnd, &ps);
+    return true;
+  };
+  Log().clear();
+  RECT part{10, 10, 30, 20};
+  InvalidateRect(w, &part, TRUE);
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_TRUE(EqualRect(&update, &part));
+  Pump();
+  EXPECT_TRUE(EqualRect(&seen, &part));
+  EXPECT_EQ(Count(w, WM_ERASEBKGND), 1);
+  EXPECT_EQ(Count(w, WM_PAINT), 1);
+  EXPECT_EQ(ScreenPixel(10, 10), kRed);
+  EXPECT_NE(ScreenPixel(40, 40), kRed);
+  EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+  // Without erase no WM_ERASEBKGND; UpdateWindow paints at once.
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  EXPECT_EQ(Count(w, WM_ERASEBKGND), 1);
+  EXPECT_EQ(Count(w, WM_PAINT), 2);
+}
+
+TEST_F(Paint, ChildrenClipTheirParentOnlyWithClipChildren) {
+  struct Case {
+    DWORD parentStyle;
+    bool childPixelPainted;
+  } const cases[] = {{WS_POPUP | WS_VISIBLE, true},
+                     {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, false}};
+  for (const Case& c : cases) {
+    HWND parent = Top(0, 0, 100, 100, c.parentStyle);
+    Child(parent, 20, 20, 30, 30);
+    Pump();
+    FillClient(parent, kRed);
+    EXPECT_EQ(ScreenPixel(25, 25) == kRed, c.childPixelPainted);
+    EXPECT_EQ(ScreenPixel(5, 5), kRed);
+    DestroyWindow(parent);
+  }
+}
+
+TEST_F(Paint, WindowsAboveClipWindowsBelow) {
+  HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND above = Top(50, 50, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  FillClient(below, kRed);
+  EXPECT_EQ(ScreenPixel(40, 40), kRed);
+  EXPECT_NE(ScreenPixel(60, 60), kRed);
+  // Moving the upper window away uncovers the lower one, which is repainted.
+  Log().clear();
+  MoveWindow(above, 300, 300, 100, 100, TRUE);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(below, &update, FALSE));
+  RECT uncovered{50, 50, 100, 100};
+  EXPECT_TRUE(EqualRect(&update, &uncovered));
+  Pump();
+  EXPECT_EQ(Count(below, WM_PAINT), 1);
+}
+
+TEST_F(Paint, ADeviceContextFollowsItsWindowWhenItMoves) {
+  HWND w = Top(0, 0, 50, 50, WS_POPUP | WS_VISIBLE);
+  Pump();
+  HDC dc = GetDC(w);
+  MoveWindow(w, 200, 100, 50, 50, TRUE);
+  Pump();
+  SetPixel(dc, 1, 1, kRed);
+  EXPECT_EQ(ScreenPixel(201, 101), kRed);
+  EXPECT_NE(ScreenPixel(1, 1), kRed);
+  EXPECT_EQ(SetPixel(dc, 60, 1, kRed), CLR_INVALID);  // outside the client area
+  ReleaseDC(w, dc);
+  testing_controls::FailCall(testing_controls::Fault::GetDC);
+  EXPECT_EQ(GetDC(w), 0);
+}
+
+TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesOnlyTheUncoveredStrip) {
+  struct Case {
+    int dx, dy;
+    RECT strip;
+  } const cases[] = {{0, -10, {0, 90, 100, 100}},
+                     {0, 15, {0, 0, 100, 15}},
+                     {-20, 0, {80, 0, 100, 100}},
+                     {5, 0, {0, 0, 5, 100}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    Pump();
+    HDC dc = GetDC(w);
+    SetPixel(dc, 40, 40, kRed);
+    ReleaseDC(w, dc);
+    ScrollWindow(w, c.dx, c.dy, nullptr, nullptr);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_TRUE(EqualRect(&update, &c.strip));
+    EXPECT_EQ(ScreenPixel(40 + c.dx, 40 + c.dy), kRed);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(Paint, ScrollWindowRepaintsWhatWasCoveredBeforeTheMove) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND cover = Top(0, 80, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  DestroyWindow(cover);
+  Pump();
+  ValidateRect(w, nullptr);
+  HWND overlap = Top(60, 60, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  ScrollWindow(w, 0, -10, nullptr, nullptr);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+  // The visible part is not one rectangle: the whole visible area is repainted.
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.left, 0);
+  DestroyWindow(overlap);
+}
+
+TEST_F(Paint, AScrollRangeOfZeroHidesTheBarAndResizesTheClientArea) {
+  HWND w = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+  RECT r;
+  GetClientRect(w, &r);
+  int withBar = r.right;
+  EXPECT_EQ(withBar, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  Log().clear();
+  SetScrollRange(w, SB_VERT, 0, 0, FALSE);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 200);
+  ASSERT_EQ(Count(w, WM_SIZE), 1);
+  EXPECT_FALSE(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL);
+  SetScrollRange(w, SB_VERT, 0, 50, TRUE);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, withBar);
+  EXPECT_EQ(Count(w, WM_SIZE), 2);
+  // Positions stay in the range; SetScrollPos answers the previous one.
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, 80, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 50);
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, -3, TRUE), 50);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+  int lo, hi;
+  GetScrollRange(w, SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 50);
+  // Setting the same range again sends no WM_SIZE.
+  SetScrollRange(w, SB_VERT, 0, 40, FALSE);
+  EXPECT_EQ(Count(w, WM_SIZE), 2);
+}
+
+TEST_F(Paint, ClicksOnAScrollBarSendTheStandardCodes) {
+  HWND w = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+  SetScrollRange(w, SB_VERT, 0, 100, FALSE);
+  SetScrollPos(w, SB_VERT, 50, FALSE);
+  Pump();
+  int x = 200 - 8;
+  auto click = [&](int y) {
+    user::InjectMouseButton(run::MouseButton::Left, true, x, y);
+    user::InjectMouseButton(run::MouseButton::Left, false, x, y);
+    Pump();
+  };
+  auto codes = [&] {
+    std::vector<int> out;
+    for (const Seen& s : Log())
+      if (s.hwnd == w && s.message == WM_VSCROLL) out.push_back(s.wParam);
+    Log().clear();
+    return out;
+  };
+  Log().clear();
+  click(5);
+  EXPECT_EQ(codes(), (std::vector<int>{SB_LINEUP, SB_ENDSCROLL}));
+  click(195);
+  EXPECT_EQ(codes(), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+  click(30);
+  EXPECT_EQ(codes(), (std::vector<int>{SB_PAGEUP, SB_ENDSCROLL}));
+  click(170);
+  EXPECT_EQ(codes(), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL}));
+  // Dragging the thumb (in the middle of the track) to the end.
+  user::InjectMouseButton(run::MouseButton::Left, true, x, 100);
+  user::InjectMouseMove(x, 400);
+  user::InjectMouseButton(run::MouseButton::Left, false, x, 400);
+  Pump();
+  std::vector<std::pair<int, int>> thumb;
+  for (const Seen& s : Log())
+    if (s.hwnd == w && s.message == WM_VSCROLL) thumb.push_back({s.wParam, LOWORD(s.lParam)});
+  EXPECT_EQ(thumb, (std::vector<std::pair<int, int>>{
+                       {SB_THUMBTRACK, 100}, {SB_THUMBPOSITION, 100}, {SB_ENDSCROLL, 0}}));
+}
+
+}  // namespace
+}  // namespace usertest
