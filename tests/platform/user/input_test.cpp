@@ -1,0 +1,219 @@
+// Mouse and keyboard input: hit testing, activation, WM_SETCURSOR, double
+// clicks, capture, focus and key state.
+#include "runtime/clock.h"
+#include "user_fixture.h"
+
+namespace usertest {
+namespace {
+
+using Input = UserTest;
+
+void Click(int x, int y) {
+  user::InjectMouseButton(run::MouseButton::Left, true, x, y);
+  user::InjectMouseButton(run::MouseButton::Left, false, x, y);
+}
+
+std::vector<CWPSTRUCT> g_sent;
+HHOOK g_hook;
+LRESULT WatchHook(int code, WPARAM wParam, LPARAM lParam) {
+  g_sent.push_back(*(const CWPSTRUCT*)lParam);
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+TEST_F(Input, AHookSeesTheSetCursorOfAClickWithTheButtonMessageInTheHighWord) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 10, 10, 50, 50);
+  HWND other = Top(300, 0, 100, 100, WS_POPUP | WS_VISIBLE);  // active now
+  Pump();
+  g_sent.clear();
+  g_hook = SetWindowsHookEx(WH_CALLWNDPROC, WatchHook, kInstance, 0);
+  user::InjectMouseButton(run::MouseButton::Left, true, 20, 20);
+  UnhookWindowsHookEx(g_hook);
+  std::vector<std::pair<HWND, UINT>> with513;
+  for (const CWPSTRUCT& c : g_sent)
+    if (HIWORD(c.lParam) == WM_LBUTTONDOWN) with513.push_back({c.hwnd, c.message});
+  // The press on an inactive window: WM_MOUSEACTIVATE, then WM_SETCURSOR to
+  // the window under the cursor and, through DefWindowProc, its parent.
+  std::vector<std::pair<HWND, UINT>> expected{{child, WM_MOUSEACTIVATE},
+                                              {top, WM_MOUSEACTIVATE},
+                                              {child, WM_SETCURSOR},
+                                              {top, WM_SETCURSOR}};
+  EXPECT_EQ(with513, expected);
+  EXPECT_EQ(GetActiveWindow(), top);
+  Pump();
+  ASSERT_EQ(Count(child, WM_LBUTTONDOWN), 1);
+  for (const Seen& s : Log()) {
+    if (s.hwnd == child && s.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(s.lParam, MAKELPARAM(10, 10));
+      EXPECT_TRUE(s.wParam & MK_LBUTTON);
+    }
+  }
+  (void)other;
+}
+
+TEST_F(Input, AClickOnATransparentChildReachesTheWindowBelow) {
+  HWND dialog = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND label = CreateWindow("STATIC", "label", WS_CHILD | WS_VISIBLE, 20, 20, 80, 20, dialog,
+                            (HMENU)3, kInstance, nullptr);
+  ASSERT_NE(label, 0);
+  Pump();
+  Log().clear();
+  Click(30, 25);
+  Pump();
+  ASSERT_EQ(Count(dialog, WM_LBUTTONDOWN), 1);
+  for (const Seen& s : Log()) {
+    if (s.hwnd == dialog && s.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(s.lParam, MAKELPARAM(30, 25));
+    }
+  }
+  // A top-level window that answers HTTRANSPARENT passes the click on too.
+  HWND glass = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Answer() = [glass](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (h != glass || m != WM_NCHITTEST) return false;
+    *r = HTTRANSPARENT;
+    return true;
+  };
+  Pump();
+  Log().clear();
+  Click(150, 150);
+  Click(50, 50);
+  Pump();
+  EXPECT_EQ(Count(dialog, WM_LBUTTONDOWN), 2);
+  EXPECT_EQ(Count(glass, WM_LBUTTONDOWN), 0);
+}
+
+TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = kInstance;
+  wc.lpszClassName = "Single";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  struct Case {
+    const char* cls;
+    uint32_t gapMs;
+    int downs, doubles;
+  } const cases[] = {{kClass, 100, 1, 1}, {kClass, 600, 2, 0}, {"Single", 100, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cls << " " << c.gapMs);
+    HWND w =
+        CreateWindow(c.cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, kInstance, nullptr);
+    Pump();
+    Log().clear();
+    Click(10, 10);
+    runtime::AdvanceClock(c.gapMs);
+    Click(11, 11);
+    Pump();
+    EXPECT_EQ(Count(w, WM_LBUTTONDOWN), c.downs);
+    EXPECT_EQ(Count(w, WM_LBUTTONDBLCLK), c.doubles);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(Input, CaptureTakesTheMouseWhereverItIs) {
+  HWND w = Top(100, 100, 50, 50, WS_POPUP | WS_VISIBLE);
+  HWND other = Top(300, 300, 50, 50, WS_POPUP | WS_VISIBLE);
+  Pump();
+  EXPECT_EQ(SetCapture(w), 0);
+  EXPECT_EQ(GetCapture(), w);
+  Log().clear();
+  user::InjectMouseMove(310, 320);
+  Click(310, 320);
+  Pump();
+  EXPECT_EQ(MessagesOf(w, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+            (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(Count(w, WM_SETCURSOR), 0);
+  for (const Seen& s : Log()) {
+    if (s.hwnd == w && s.message == WM_LBUTTONUP) {
+      EXPECT_EQ(s.lParam, MAKELPARAM(210, 220));
+    }
+  }
+  EXPECT_EQ(Count(other, WM_LBUTTONDOWN), 0);
+  ReleaseCapture();
+  Click(310, 320);
+  Pump();
+  EXPECT_EQ(Count(other, WM_LBUTTONDOWN), 1);
+}
+
+TEST_F(Input, FocusAndKeys) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND a = Child(top, 0, 0, 10, 10, 1);
+  HWND b = Child(top, 20, 0, 10, 10, 2);
+  Pump();
+  SetFocus(a);
+  Log().clear();
+  EXPECT_EQ(SetFocus(b), a);
+  std::vector<std::pair<HWND, UINT>> order;
+  for (const Seen& s : Log())
+    if (s.message == WM_KILLFOCUS || s.message == WM_SETFOCUS) {
+      order.push_back({s.hwnd, s.message});
+      EXPECT_EQ(s.wParam, s.hwnd == a ? b : a);
+    }
+  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+  EXPECT_EQ(GetFocus(), b);
+  Log().clear();
+  user::InjectKey(VK_DOWN, true);
+  EXPECT_LT(GetKeyState(VK_DOWN), 0);
+  user::InjectKey(VK_DOWN, false);
+  EXPECT_GE(GetKeyState(VK_DOWN), 0);
+  Pump();
+  EXPECT_EQ(MessagesOf(b, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+  EXPECT_EQ(Count(a, WM_KEYDOWN), 0);
+  // Character keys become WM_CHAR through TranslateMessage.
+  user::InjectKey('A', true);
+  user::InjectKey('A', false);
+  Pump();
+  ASSERT_EQ(Count(b, WM_CHAR), 1);
+}
+
+TEST_F(Input, ActivationMovesBetweenTopLevelWindows) {
+  HWND first = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND second = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(GetActiveWindow(), second);
+  Pump();
+  Log().clear();
+  Click(10, 10);
+  std::vector<std::pair<HWND, WPARAM>> activations;
+  for (const Seen& s : Log())
+    if (s.message == WM_ACTIVATE) activations.push_back({s.hwnd, LOWORD(s.wParam)});
+  EXPECT_EQ(activations,
+            (std::vector<std::pair<HWND, WPARAM>>{{second, WA_INACTIVE}, {first, WA_CLICKACTIVE}}));
+  EXPECT_EQ(GetFocus(), first);  // DefWindowProc gives the focus on activation
+  DestroyWindow(first);
+  EXPECT_EQ(GetActiveWindow(), second);
+}
+
+TEST_F(Input, ADisabledWindowGetsNoClicksButABeep) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  EnableWindow(w, FALSE);
+  Log().clear();
+  Click(10, 10);
+  Pump();
+  EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 0);
+  ASSERT_EQ(Count(w, WM_SETCURSOR), 2);
+  for (const Seen& s : Log()) {
+    if (s.message == WM_SETCURSOR) {
+      EXPECT_EQ((int16_t)LOWORD(s.lParam), HTERROR);
+    }
+  }
+  EXPECT_EQ(events_, (std::vector<std::string>{"beep 0"}));
+}
+
+TEST_F(Input, CursorsAndIcons) {
+  HCURSOR arrow = LoadCursor(0, IDC_ARROW), wait = LoadCursor(0, IDC_WAIT);
+  EXPECT_NE(arrow, 0);
+  EXPECT_NE(wait, 0);
+  EXPECT_NE(arrow, wait);
+  SetCursor(arrow);
+  EXPECT_EQ(SetCursor(wait), arrow);
+  EXPECT_EQ(SetCursor(arrow), wait);
+  for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {
+    HICON icon = LoadIcon(0, id);
+    EXPECT_NE(icon, 0);
+    EXPECT_EQ(LoadIcon(0, id), icon);  // loaded once
+  }
+  EXPECT_EQ(LoadIcon(kInstance, "NOSUCHICON"), 0);
+}
+
+}  // namespace
+}  // namespace usertest
