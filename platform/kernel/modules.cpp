@@ -3,7 +3,6 @@
 // live instance is the module's handle.
 #include "kernel/modules.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
