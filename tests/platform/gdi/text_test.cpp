@@ -96,7 +96,9 @@ class SmallFontTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    path = ::testing::TempDir() + "small_font.hex";
+    // One file a test: tests may run side by side.
+    path = ::testing::TempDir() + "small_font_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex";
     std::ofstream out(path);
     out << "0041:" << std::string(14, '0') << "FF81" << std::string(14, '0') << "\n";  // rows 7, 8
     out << "3042:" << std::string(28, '0') << "8001" << std::string(32, '0') << "\n";  // row 7
