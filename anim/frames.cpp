@@ -62,20 +62,23 @@ static int16_t DblPartner(int16_t index) {
   return next;
 }
 
+// Without a current picture the frames go to the screen window only, and a
+// moving frame is then copied as it is, like a flip frame.
 void DrawAnimationFrame(HWND hwnd, int16_t index) {
   (void)hwnd;
   AnimFrame* S = &FrameTable[SequenceStart[nCurrentSequence]];
   AnimFrame* F = &FrameTable[index];
-  if (!hCurrentBitmap || !F->hBitmap) return;
+  if (!F->hBitmap) return;
   HPALETTE hOldScreenPalette;
   HDC hdcScreen = OpenScreenContext(&hOldScreenPalette);
   if (!hdcScreen) return;
   int w, h;
   BitmapSize(F->hBitmap, &w, &h);
   BitmapContext picture, frame, partner;
-  OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
+  picture.hdc = 0;
+  if (hCurrentBitmap) OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
 
-  int moving = S->mode == MM_MOV || S->mode == MM_MOV_CLR;
+  int moving = picture.hdc && (S->mode == MM_MOV || S->mode == MM_MOV_CLR);
   int16_t prevX = S->x - S->dx;
   int16_t prevY = S->y - S->dy;
   if (moving && hSavedBackground) {
@@ -85,7 +88,7 @@ void DrawAnimationFrame(HWND hwnd, int16_t index) {
     CloseBitmapContext(&saved);
   }
   OpenBitmapContext(&frame, hdcScreen, F->hBitmap, F->hPalette);
-  BitBlt(picture.hdc, S->x, S->y, w, h, frame.hdc, 0, 0, SRCCOPY);
+  if (picture.hdc) BitBlt(picture.hdc, S->x, S->y, w, h, frame.hdc, 0, 0, SRCCOPY);
 
   int16_t g = (S->mode == MM_NONE && S->dblOrY0) ? DblPartner(index) : -1;
   int w2 = 0, h2 = 0;
@@ -98,7 +101,7 @@ void DrawAnimationFrame(HWND hwnd, int16_t index) {
     // the frame's bitmap is copied from the frame's context.
     if (G->hBitmap != F->hBitmap) OpenBitmapContext(&partner, hdcScreen, G->hBitmap, G->hPalette);
     hdcPartner = partner.hdc ? partner.hdc : frame.hdc;
-    BitBlt(picture.hdc, G->x, G->y, w2, h2, hdcPartner, 0, 0, SRCCOPY);
+    if (picture.hdc) BitBlt(picture.hdc, G->x, G->y, w2, h2, hdcPartner, 0, 0, SRCCOPY);
   }
 
   if (moving) {
@@ -123,7 +126,7 @@ void DrawAnimationFrame(HWND hwnd, int16_t index) {
 void DrawOverlayFrame(HWND hwnd, int16_t index) {
   (void)hwnd;
   AnimFrame* F = &OverlayTable[index];
-  if (!hCurrentBitmap || !F->hBitmap) return;
+  if (!F->hBitmap) return;
   HPALETTE hOldScreenPalette;
   HDC hdcScreen = OpenScreenContext(&hOldScreenPalette);
   if (!hdcScreen) return;
@@ -131,9 +134,10 @@ void DrawOverlayFrame(HWND hwnd, int16_t index) {
   BitmapSize(F->hBitmap, &w, &h);
   int x = OverlayTable[0].x, y = OverlayTable[0].y;
   BitmapContext picture, frame;
-  OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
+  picture.hdc = 0;
+  if (hCurrentBitmap) OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
   OpenBitmapContext(&frame, hdcScreen, F->hBitmap, F->hPalette);
-  BitBlt(picture.hdc, x, y, w, h, frame.hdc, 0, 0, SRCCOPY);
+  if (picture.hdc) BitBlt(picture.hdc, x, y, w, h, frame.hdc, 0, 0, SRCCOPY);
   BitBlt(hdcScreen, x - nScrollPosX, y - nScrollPosY, w, h, frame.hdc, 0, 0, SRCCOPY);
   CloseBitmapContext(&frame);
   CloseBitmapContext(&picture);
