@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace scene {
 namespace {
@@ -247,6 +248,7 @@ void DrawDemo(Output& out) {
 void WriteAll(const Output& out) {
   for (const Item& item : out.items) {
     std::string path = out.dir + "/" + item.name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!item.text.empty()) {
       WriteFile(path, std::vector<uint8_t>(item.text.begin(), item.text.end()));
       continue;
