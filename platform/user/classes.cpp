@@ -2,6 +2,7 @@
 // (CS_GLOBALCLASS) and the system's own classes; names compare without case.
 #include <cstring>
 
+#include "kernel/modules.h"
 #include "runtime/accounting.h"
 #include "user/state.h"
 #include "win16/testing.h"
@@ -17,9 +18,16 @@ Classes g_classes;
 
 bool SameName(const std::string& a, LPCSTR b) { return lstrcmpi(a.c_str(), b) == 0; }
 
+// Classes belong to the module: every instance of a loaded module sees them.
+bool OfModule(const ClassInfo& c, HINSTANCE instance) {
+  const RESOURCE_MODULE* m = kernel::ModuleResources(instance);
+  return m ? c.module == m : c.instance == instance;
+}
+
 std::shared_ptr<ClassInfo> Lookup(HINSTANCE instance, LPCSTR name, bool system) {
   for (auto& c : g_classes.list)
-    if (c->system == system && c->instance == instance && SameName(c->name, name)) return c;
+    if (c->system == system && (system || OfModule(*c, instance)) && SameName(c->name, name))
+      return c;
   return nullptr;
 }
 
@@ -57,9 +65,9 @@ void RegisterSystemClass(LPCSTR name, UINT style, WNDPROC proc, int wndExtra, HC
   g_classes.list.push_back(c);
 }
 
-void ReleaseClassesOf(HINSTANCE instance) {
+void ReleaseClassesOf(const RESOURCE_MODULE* module) {
   std::erase_if(g_classes.list, [&](const std::shared_ptr<ClassInfo>& c) {
-    if (c->system || c->instance != instance || c->windows > 0) return false;
+    if (c->system || !module || c->module != module || c->windows > 0) return false;
     runtime::CountDestroyed(runtime::ObjectKind::Class);
     return true;
   });
@@ -84,6 +92,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   auto c = std::make_shared<ClassInfo>();
   c->name = wc->lpszClassName;
   c->instance = wc->hInstance;
+  c->module = kernel::ModuleResources(wc->hInstance);
   c->style = wc->style;
   c->proc = wc->lpfnWndProc;
   c->wndExtra = wc->cbWndExtra;

@@ -14,6 +14,7 @@ namespace {
 
 struct LoadedIcon {
   HINSTANCE instance;
+  const RESOURCE_MODULE* module;  // loaded modules share their icons
   std::string name;  // "#n" for a numeric name
   HICON icon;
 };
@@ -116,16 +117,16 @@ HICON CreateSystemIcon(LPCSTR name) {
   return gdi::CreateIconFromResource(dib.data(), (uint32_t)dib.size());
 }
 
-void ReleaseModule(HINSTANCE instance) {
+void ReleaseModule(const RESOURCE_MODULE* module) {
   for (auto it = g_icons.begin(); it != g_icons.end();) {
-    if (it->instance != instance) {
+    if (!module || it->module != module) {
       ++it;
       continue;
     }
     gdi::DestroyIcon(it->icon);
     it = g_icons.erase(it);
   }
-  ReleaseClassesOf(instance);
+  ReleaseClassesOf(module);
 }
 
 void FinishIcons() {
@@ -140,15 +141,16 @@ using namespace user;
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   std::string key = NameKey(name);
+  const RESOURCE_MODULE* module = kernel::ModuleResources(instance);
   for (const LoadedIcon& i : g_icons)
-    if (i.instance == instance && i.name == key) return i.icon;
+    if ((module ? i.module == module : i.instance == instance) && i.name == key) return i.icon;
   HICON icon = 0;
   if (instance == 0) {
     icon = CreateSystemIcon(name);
   } else if (const RESOURCE_BLOB* blob = kernel::FindIconResource(instance, name)) {
     icon = gdi::CreateIconFromResource(blob->data, blob->size);
   }
-  if (icon) g_icons.push_back(LoadedIcon{instance, key, icon});
+  if (icon) g_icons.push_back(LoadedIcon{instance, module, key, icon});
   return icon;
 }
 

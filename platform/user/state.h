@@ -19,6 +19,7 @@ namespace user {
 struct ClassInfo {
   std::string name;
   HINSTANCE instance = 0;  // 0 for the system's own classes
+  const RESOURCE_MODULE* module = nullptr;  // of the instance, when it is a loaded module
   UINT style = 0;
   WNDPROC proc = nullptr;
   int wndExtra = 0;
@@ -93,7 +94,7 @@ void RegisterSystemClass(LPCSTR name, UINT style, WNDPROC proc, int wndExtra, HC
                          HBRUSH background);
 void FinishClasses();
 // Unregisters the classes of a released module that have no windows left.
-void ReleaseClassesOf(HINSTANCE instance);
+void ReleaseClassesOf(const RESOURCE_MODULE* module);
 
 // ---- Messages (queue.cpp) ----
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

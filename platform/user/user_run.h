@@ -11,9 +11,9 @@ namespace user {
 
 void Start(const run::Settings& settings);
 void Finish();  // destroys what is left (the leak check runs before)
-// Frees what USER keeps for a module that is being released: its icons and
-// its classes without windows (run::FreeModule calls it).
-void ReleaseModule(HINSTANCE instance);
+// Frees what USER keeps for a module whose last instance is being released:
+// its icons and its classes without windows (run::FreeModule calls it).
+void ReleaseModule(const RESOURCE_MODULE* module);
 
 // The earliest deadline of any timer (runtime clock), if there is a timer.
 std::optional<uint32_t> NextTimerDue();
