@@ -178,12 +178,9 @@ std::string ProgramDirectory() { return g_programDir; }
 
 void StartDrives(const run::Settings& settings) {
   g_drives = {};
-  if (settings.drives.empty()) {
-    g_drives[2].hostRoot = "/";
-  } else {
-    for (auto& [letter, dir] : settings.drives)
-      if (int d = DriveIndex(letter); d >= 0) g_drives[d].hostRoot = Normalized(dir);
-  }
+  g_drives[2].hostRoot = "/";  // unless the map names C
+  for (auto& [letter, dir] : settings.drives)
+    if (int d = DriveIndex(letter); d >= 0) g_drives[d].hostRoot = Normalized(dir);
   g_current = 2;
   std::error_code ec;
   std::string work = settings.workDir.empty() ? fs::current_path(ec).string() : settings.workDir;

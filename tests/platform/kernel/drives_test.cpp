@@ -72,6 +72,17 @@ TEST_F(DrivesTest, HostPathsAndFreeDrives) {
   EXPECT_TRUE(std::filesystem::exists(root_ + "/Mixed/Case/new.txt"));
 }
 
+TEST_F(DrivesTest, DriveCIsTheHostRootUnlessTheMapNamesIt) {
+  run::Settings s = DefaultSettings();
+  s.drives = {{'E', root_ + "/prog"}};
+  StartRun(s);
+  EXPECT_EQ(run::HostPathToDos("/usr/lib"), "C:\\usr\\lib");
+  EXPECT_EQ(run::HostPathToDos(root_ + "/prog/x"), "E:\\x");
+  char dir[145];
+  GetWindowsDirectory(dir, sizeof dir);
+  EXPECT_EQ(lstrcmpi(dir, run::HostPathToDos(root_ + "/windows")->c_str()), 0) << dir;
+}
+
 TEST_F(DrivesTest, StartDirectoryOutsideEveryDriveGetsADriveOfItsOwn) {
   run::Settings s = DefaultSettings();
   s.drives = {{'C', root_ + "/windows"}};
