@@ -248,7 +248,7 @@ static int ShowBasePicture(HWND hwnd, LPCSTR name, WORD bDraw, WORD bMasked) {
   if (NamesScript(name)) return 1;
   if (bDraw) AppendProgressDot(hwnd);
   bDrawOnCurrent = bDraw;
-  bMaskedDraw = bMasked;
+  if (bDraw) bMaskedDraw = bMasked;
   if (LoadAndShowPicture(hwnd, szScriptDir, name)) return 1;
   if (!bDraw) ShowProgress(hwnd);
   return 0;
