@@ -161,7 +161,7 @@ TEST_F(Engine, WithoutSavedBackgroundMovingFramesStillDraw) {
   for (int i = 0; i < 2; i++) AnimationTick(hMainWnd);
   std::vector<COLORREF> px = Pixels(hCurrentBitmap);
   EXPECT_EQ(RGB(255, 0, 0), px[3 * 64 + 2]) << "nothing restored behind";
-  EXPECT_EQ(RGB(255, 0, 0), px[3 * 64 + 8]);
+  EXPECT_EQ(RGB(0, 255, 0), px[3 * 64 + 8]);
 }
 
 TEST_F(Engine, OverlayOrder) {
