@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "gdi_fixture.h"
+#include "win16/run.h"
 
 namespace {
 
@@ -313,6 +314,35 @@ TEST_F(DibTest, SetDIBitsReplacesRows) {
   EXPECT_EQ(Pixels(b, 2, 3), (std::vector<COLORREF>{0, 0, RGB(255, 0, 0), RGB(0, 255, 0), 0, 0}));
   DeleteObject(b);
   DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadBitmapTest : public DibTest {};
+
+TEST_F(LoadBitmapTest, BitmapResourcesArePackedDibs) {
+  // 8 x 2, 1 bit: a top row of white, a bottom row of alternating pixels.
+  Dib d = Dib::Info(8, 2, 1, {RGB(0, 0, 128), RGB(255, 255, 255)});
+  std::vector<uint8_t> packed = d.header;
+  for (uint8_t b : {0x55, 0, 0, 0, 0xFF, 0, 0, 0}) packed.push_back(b);
+  std::vector<uint8_t> cut(packed.begin(), packed.end() - 1);
+  const RESOURCE_BLOB blobs[] = {{"PATTERN", packed.data(), static_cast<DWORD>(packed.size())},
+                                 {"#7", cut.data(), static_cast<DWORD>(cut.size())}};
+  RESOURCE_MODULE module{"GdiTest", nullptr, 0, blobs, 2, nullptr, 0, nullptr, 0};
+  HINSTANCE instance = run::LoadModule(&module);
+  HBITMAP b = LoadBitmap(instance, "pattern");
+  ASSERT_NE(b, 0);
+  std::vector<COLORREF> want(8, RGB(255, 255, 255));
+  for (int x = 0; x < 8; ++x) want.push_back(x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 128));
+  EXPECT_EQ(Pixels(b, 8, 2), want);
+  DeleteObject(b);
+  EXPECT_EQ(LoadBitmap(instance, MAKEINTRESOURCE(7)), 0);  // its pixels are cut short
+  EXPECT_EQ(LoadBitmap(instance, "ABSENT"), 0);
+  testing_controls::FailCall(testing_controls::Fault::LoadBitmap);
+  EXPECT_EQ(LoadBitmap(instance, "PATTERN"), 0);
+  run::FreeModule(instance);
 }
 
 }  // namespace
