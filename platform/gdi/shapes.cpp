@@ -5,9 +5,10 @@
 // dotted pens draw solid. Rectangle puts its outline on the first column and
 // row and on the column and row before right and bottom and fills inside them
 // with the brush; under the null pen the fill covers columns left .. right-2
-// and rows top .. bottom-2 (one pixel less each way). Polygon fills by the alternate (even-odd)
-// rule the pixels whose top-left corner lies inside, right and bottom edges excluded, then outlines
-// the closed figure with the pen.
+// and rows top .. bottom-2 (one pixel less each way). Polygon fills by the
+// alternate (even-odd) rule the pixels whose top-left corner lies inside,
+// right and bottom edges excluded, then outlines the closed figure with the
+// pen.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
