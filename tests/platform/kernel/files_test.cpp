@@ -118,6 +118,27 @@ TEST_F(FilesTest, StylesCreateWriteAppendReadAndDelete) {
   EXPECT_EQ(OpenFile("C:\\WORK", &of, OF_READ), HFILE_ERROR);  // a directory
 }
 
+TEST_F(FilesTest, ParseAndReopenUseThePathMember) {
+  Write("work/again.txt", "again");
+  StartRun();
+  OFSTRUCT of;
+  EXPECT_EQ(OpenFile("sub\\..\\none.txt", &of, OF_PARSE), 0);
+  EXPECT_STREQ(of.szPathName, "C:\\WORK\\NONE.TXT");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/work/none.txt"));
+  HFILE f = OpenFile("again.txt", &of, OF_READ);
+  _lclose(f);
+  EXPECT_EQ(_chdir("C:\\"), 0);  // the path member still names the file
+  f = OpenFile(nullptr, &of, OF_READ | OF_REOPEN);
+  ASSERT_NE(f, HFILE_ERROR);
+  char buf[8] = {};
+  EXPECT_EQ(_lread(f, buf, 5), 5u);
+  EXPECT_STREQ(buf, "again");
+  _lclose(f);
+  std::string deep(200, 'a');
+  EXPECT_EQ(OpenFile(deep.c_str(), &of, OF_CREATE), HFILE_ERROR);  // too long for szPathName
+  EXPECT_EQ(of.nErrCode, 3);
+}
+
 TEST_F(FilesTest, LowLevelCallsAndFaults) {
   StartRun();
   HFILE f = _lcreat("made.txt", 0);
