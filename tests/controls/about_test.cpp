@@ -103,61 +103,61 @@ INSTANTIATE_TEST_SUITE_P(
 // The bevel after the dialog's own paint, again after a resize; the patterned
 // background; static texts black on the light gray of their brush.
 TEST(AboutBox, BevelBackgroundAndTexts) {
-  RunAboutBox(hParent, {[](HWND dialog) {
-                          RECT rc;
-                          GetClientRect(dialog, &rc);
-                          int r = rc.right, b = rc.bottom;
-                          struct Case {
-                            int x, y;
-                            COLORREF colour;
-                          };
-                          for (const Case& c :
-                               {Case{0, 0, kWhite}, Case{0, b - 1, kWhite}, Case{r - 1, 0, kWhite},
-                                Case{1, 5, kWhite}, Case{5, 1, kWhite}, Case{r - 1, 1, kShadow},
-                                Case{r - 1, b - 1, kShadow}, Case{5, b - 1, kShadow},
-                                Case{5, b - 2, kShadow}, Case{r - 2, 5, kShadow}}) {
-                            EXPECT_EQ(PixelOf(dialog, c.x, c.y), c.colour) << c.x << "," << c.y;
-                          }
+  RunAboutBox(
+      hParent,
+      {[](HWND dialog) {
+         RECT rc;
+         GetClientRect(dialog, &rc);
+         int r = rc.right, b = rc.bottom;
+         struct Case {
+           int x, y;
+           COLORREF colour;
+         };
+         for (const Case& c : {Case{0, 0, kWhite}, Case{0, b - 1, kWhite}, Case{r - 1, 0, kWhite},
+                               Case{1, 5, kWhite}, Case{5, 1, kWhite}, Case{r - 1, 1, kShadow},
+                               Case{r - 1, b - 1, kShadow}, Case{5, b - 1, kShadow},
+                               Case{5, b - 2, kShadow}, Case{r - 2, 5, kShadow}}) {
+           EXPECT_EQ(PixelOf(dialog, c.x, c.y), c.colour) << c.x << "," << c.y;
+         }
 
-                          // Between the sentence frame (ends at 160) and the line (176).
-                          int white = 0, gray = 0;
-                          for (int y = 166; y < 168; y++)
-                            for (int x = 100; x < 102; x++) {
-                              COLORREF c = PixelOf(dialog, x, y);
-                              white += c == kWhite;
-                              gray += c == kLtGray;
-                            }
-                          EXPECT_EQ(white, 1);
-                          EXPECT_EQ(gray, 3);
+         // Between the sentence frame (ends at 160) and the line (176).
+         int white = 0, gray = 0;
+         for (int y = 166; y < 168; y++)
+           for (int x = 100; x < 102; x++) {
+             COLORREF c = PixelOf(dialog, x, y);
+             white += c == kWhite;
+             gray += c == kLtGray;
+           }
+         EXPECT_EQ(white, 1);
+         EXPECT_EQ(gray, 3);
 
-                          // The title: black text on light gray, nothing else.
-                          HWND title = GetWindow(dialog, GW_CHILD);
-                          while (title && WindowTextOf(title) != "Dorvik")
-                            title = GetWindow(title, GW_HWNDNEXT);
-                          ASSERT_NE(title, 0);
-                          RECT trc;
-                          GetClientRect(title, &trc);
-                          int black = 0, other = 0;
-                          for (int y = 0; y < trc.bottom; y++)
-                            for (int x = 0; x < trc.right; x++) {
-                              COLORREF c = PixelOf(title, x, y);
-                              black += c == kBlack;
-                              other += c != kBlack && c != kLtGray;
-                            }
-                          EXPECT_GT(black, 20);
-                          EXPECT_EQ(other, 0);
+         // The title: black text on light gray, nothing else.
+         HWND title = GetWindow(dialog, GW_CHILD);
+         while (title && WindowTextOf(title) != "Dorvik") title = GetWindow(title, GW_HWNDNEXT);
+         ASSERT_NE(title, 0);
+         RECT trc;
+         GetClientRect(title, &trc);
+         int black = 0, other = 0;
+         for (int y = 0; y < trc.bottom; y++)
+           for (int x = 0; x < trc.right; x++) {
+             COLORREF c = PixelOf(title, x, y);
+             black += c == kBlack;
+             other += c != kBlack && c != kLtGray;
+           }
+         EXPECT_GT(black, 20);
+         EXPECT_EQ(other, 0);
 
-                          RECT wrc;
-                          GetWindowRect(dialog, &wrc);
-                          MoveWindow(dialog, wrc.left, wrc.top, wrc.right - wrc.left + 20,
-                                     wrc.bottom - wrc.top, TRUE);
-                          GetClientRect(dialog, &rc);
-                          EXPECT_EQ(rc.right, r + 20);
-                          EXPECT_EQ(PixelOf(dialog, rc.right - 1, 5), kShadow);
-                          EXPECT_EQ(PixelOf(dialog, rc.right - 2, 5), kShadow);
-                          EXPECT_EQ(PixelOf(dialog, rc.right - 3, 5), kLtGray);
-                        },
-                        [](HWND) { Key(VK_ESCAPE); }});
+         RECT wrc;
+         GetWindowRect(dialog, &wrc);
+         MoveWindow(dialog, wrc.left, wrc.top, wrc.right - wrc.left + 20, wrc.bottom - wrc.top,
+                    TRUE);
+         GetClientRect(dialog, &rc);
+         EXPECT_EQ(rc.right, r + 20);
+         EXPECT_EQ(PixelOf(dialog, rc.right - 1, 4), kShadow);
+         EXPECT_EQ(PixelOf(dialog, rc.right - 2, 4), kShadow);
+         EXPECT_EQ(PixelOf(dialog, rc.right - 3, 4), kLtGray);  // an even row has no dots
+       },
+       [](HWND) { Key(VK_ESCAPE); }});
 }
 
 TEST(AboutBox, ControlColours) {

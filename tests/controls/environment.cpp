@@ -77,6 +77,7 @@ class ControlsRun : public ::testing::Environment {
     run::SetEventSink([](const std::string& line) { events.push_back(line); });
     run::SetAnswerPolicy(run::AnswerPolicy::Default);
     hInstance = run::LoadModule(&kDorvikResources);
+    hProgram = hInstance;
     hTestPictures = run::LoadModule(&kTestPictures);
     LoadString(hInstance, IDS_APP_CAPTION, szAppCaption, sizeof szAppCaption);
     nScreenWidth = (int16_t)GetSystemMetrics(SM_CXSCREEN);

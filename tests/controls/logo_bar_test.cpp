@@ -23,7 +23,7 @@ class LogoBar : public ::testing::Test {
     EXPECT_EQ(testing_controls::LiveObjects(), before_);
   }
   static HWND MakeLogo() {
-    hwndLogo = CreateWindow(KELLOGO_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hInstance,
+    hwndLogo = CreateWindow(KELLOGO_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hProgram,
                             nullptr);
     return hwndLogo;
   }
@@ -99,7 +99,7 @@ TEST_F(LogoBar, LogoWithoutATimerClosesAtOnce) {
 TEST_F(LogoBar, BarPanelWellAndFill) {
   const COLORREF kGreen = RGB(0, 255, 0);
   HWND hwnd =
-      CreateWindow(KELBAR_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hInstance, nullptr);
+      CreateWindow(KELBAR_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hProgram, nullptr);
   hwndBar = hwnd;
   POINT origin = ScreenPoint(hMainWnd, 0, 0);
   RECT rc = WindowRectOf(hwnd);

@@ -68,9 +68,13 @@ TEST_F(Registration, SecondInstanceRegistersNothing) {
   EXPECT_EQ(lpfnSavedDlgProc, nullptr);
   EXPECT_EQ(lpfnDlgFrameProc, nullptr);
   auto after = testing_controls::LiveObjects();
-  EXPECT_EQ(after["class"], before["class"]);
-  EXPECT_EQ(after["bitmap"], before["bitmap"] + 1);
-  EXPECT_EQ(after["brush"], before["brush"] + 1);
+  auto count = [](const std::map<std::string, int>& live, const char* kind) {
+    auto it = live.find(kind);
+    return it == live.end() ? 0 : it->second;
+  };
+  EXPECT_EQ(count(after, "class"), count(before, "class"));
+  EXPECT_EQ(count(after, "bitmap"), count(before, "bitmap") + 1);
+  EXPECT_EQ(count(after, "brush"), count(before, "brush") + 1);
   FreeCustomControlResources();
   EXPECT_EQ(testing_controls::LiveObjects(), before);
 }

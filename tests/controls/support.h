@@ -27,6 +27,7 @@ struct Command {
 inline std::vector<std::string> events;  // the event log of the run
 inline std::vector<Command> commands;    // WM_COMMAND received by the parent
 inline std::vector<UINT> parentMouse;    // mouse button messages received by the parent
+inline HINSTANCE hProgram;               // the program's module, owner of the classes
 inline HINSTANCE hTestPictures;          // the module of the test pictures
 inline HWND hParent;                     // visible popup, 400 x 300 at (0, 0)
 
@@ -63,7 +64,7 @@ inline std::string WindowTextOf(HWND hwnd) {
 // A KelCustom control of the given kind on the parent, painted.
 inline HWND MakeFrame(int kind, const char* text, int x, int y, int cx, int cy, int id = -1) {
   HWND hwnd = CreateWindow(KELCUSTOM_CLASS, text, WS_CHILD | WS_VISIBLE | kind, x, y, cx, cy,
-                           hParent, (HMENU)(uintptr_t)(WORD)id, hInstance, nullptr);
+                           hParent, (HMENU)(uintptr_t)(WORD)id, hProgram, nullptr);
   UpdateWindow(hwnd);
   return hwnd;
 }
