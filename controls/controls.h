@@ -75,7 +75,7 @@ void SetBarValue(HWND hwnd, int16_t nValue);
 // The notice line shown in control 998: a build-time setting of at most 39
 // characters, also the initial text of that control in the template.
 #ifndef DORVIK_NOTICE_TEXT
-#define DORVIK_NOTICE_TEXT "Display companion for picture hosts"
+#define DORVIK_NOTICE_TEXT "Display companion for hosts"
 #endif
 
 extern char szVersionText[VERSION_TEXT_SIZE];
