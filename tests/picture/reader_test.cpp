@@ -64,7 +64,7 @@ TEST(ReadPictureFile, EveryKindShowsItsPixels) {
       {"bm24-info.bmp", "bm24-info.bmp", 0, 0, 0},
       {"bm24-core.bmp", "bm24-core.bmp", 0, 0, 0},
       {"bm8-used16.bmp", "bm8-used16.bmp", 0, 0, 16},
-      {"bm8-rle.bmp", "bm8-info.bmp", 0, 0, 256},
+      {"bm8-rle.bmp", "bm8-bands.bmp", 0, 0, 256},
       {"big8.bmp", "big8.bmp", 0, 0, 256},
       {"big24.bmp", "big24.bmp", 0, 0, 0},
       {"c0-8.pic", "bm8-info.bmp", 100, 50, 256},

@@ -10,12 +10,13 @@ struct Picture {
   Bytes file;
 };
 
-Picture ScratchPicture(int width, int height) {
+Picture ScratchPicture(int width, int height, int bits = 24) {
   BitmapSpec spec;
-  spec.bits = 24;
+  spec.bits = bits;
   spec.width = width;
   spec.height = height;
-  std::string name = "p" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+  std::string name = "p" + std::to_string(width) + "x" + std::to_string(height) + "-" +
+                     std::to_string(bits) + ".bmp";
   Bytes file = MakeBitmap(spec);
   Scratch(name, file);
   return {name, file};
@@ -35,13 +36,17 @@ class ScreenWindow : public ::testing::Test {
   static void Scroll(UINT message, int code, int pos = 0) {
     SendMessage(hScreenWnd, message, static_cast<WPARAM>(code), MAKELPARAM(pos, 0));
   }
-  // The screen's top left and bottom right pixels show the picture at the scroll position.
+  // The screen's corners show the picture at the scroll position, or the
+  // grey background where the picture ends.
   static void ExpectShown(const Picture& p, const std::string& what) {
     Reference ref(p.file);
     HDC dc = GetDC(hScreenWnd);
-    EXPECT_EQ(ref.At(nScrollPosX, nScrollPosY), GetPixel(dc, 0, 0)) << what;
-    int x = cxScreenClient - 1, y = cyScreenClient - 1;
-    EXPECT_EQ(ref.At(nScrollPosX + x, nScrollPosY + y), GetPixel(dc, x, y)) << what;
+    for (POINT at : {POINT{0, 0}, POINT{cxScreenClient - 1, 0}, POINT{0, cyScreenClient - 1},
+                     POINT{cxScreenClient - 1, cyScreenClient - 1}}) {
+      int x = nScrollPosX + at.x, y = nScrollPosY + at.y;
+      COLORREF expected = x < ref.width && y < ref.height ? ref.At(x, y) : RGB(192, 192, 192);
+      EXPECT_EQ(expected, GetPixel(dc, at.x, at.y)) << what << " at " << at.x << "," << at.y;
+    }
     ReleaseDC(hScreenWnd, dc);
   }
   static int RangeMax(int bar) {
@@ -72,10 +77,10 @@ TEST_F(ScreenWindow, RangeIsPictureLessOneLessClient) {
 }
 
 TEST_F(ScreenWindow, ScrollStepsAndTheirEdges) {
-  Picture p = ScratchPicture(1000, 800);
+  Picture p = ScratchPicture(1000, 1500, 8);
   Show(p, 640, 480);
   const int cx = cxScreenClient, cy = cyScreenClient;
-  const int maxX = 999 - cx, maxY = 799 - cy;
+  const int maxX = 999 - cx, maxY = 1499 - cy;
   ASSERT_EQ(maxX, nScrollMaxX);
   ASSERT_EQ(maxY, nScrollMaxY);
   struct Case {
@@ -102,7 +107,7 @@ TEST_F(ScreenWindow, ScrollStepsAndTheirEdges) {
       {"line right at the end", WM_HSCROLL, maxX, SB_LINERIGHT, 0, maxX},
       {"page right", WM_HSCROLL, 0, SB_PAGERIGHT, 0, cx >> 2},
       {"page right near the end", WM_HSCROLL, maxX - 3, SB_PAGERIGHT, 0, maxX},
-      {"page left", WM_HSCROLL, maxX, SB_PAGELEFT, 0, maxX - (cx >> 2)},
+      {"page left", WM_HSCROLL, maxX, SB_PAGELEFT, 0, maxX + (-cx >> 2)},
       {"page left near the edge", WM_HSCROLL, 3, SB_PAGELEFT, 0, 0},
       {"left", WM_HSCROLL, 9, SB_LEFT, 0, 0},
       {"right", WM_HSCROLL, 9, SB_RIGHT, 0, maxX},
@@ -121,7 +126,7 @@ TEST_F(ScreenWindow, ScrollStepsAndTheirEdges) {
 }
 
 TEST_F(ScreenWindow, KeysScroll) {
-  Picture p = ScratchPicture(1000, 800);
+  Picture p = ScratchPicture(1000, 1500, 8);
   Show(p, 640, 480);
   const int maxX = nScrollMaxX, maxY = nScrollMaxY, cy = cyScreenClient;
   struct Case {

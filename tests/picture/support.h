@@ -171,7 +171,7 @@ inline LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Starts the run on a display of `depth` bits and makes the windows that the
 // picture code works with: the hidden main window, a host window and the
-// screen window inside it (640 x 480).
+// screen window inside it (640 x 480, the host 1024 x 768).
 inline void StartPictureRun(int depth) {
   run::Settings settings;
   settings.depth = depth;
@@ -201,8 +201,8 @@ inline void StartPictureRun(int depth) {
 
   hMainWnd = CreateWindow("PictureTestMain", "Dorvik", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0,
                           hInstance, nullptr);
-  hHostWnd = CreateWindow("PictureTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0,
-                          hInstance, nullptr);
+  hHostWnd = CreateWindow("PictureTestHost", "Host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                          1024, 768, 0, 0, hInstance, nullptr);
   hScreenWnd = CreateWindow(SCREEN_CLASS_NAME, "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, hHostWnd,
                             (HMENU)SCREEN_WINDOW_ID, hInstance, nullptr);
   ClearCurrentPicture();

@@ -43,11 +43,11 @@ Rgb TableColour(int bits, int i) {
              static_cast<uint8_t>(255 - i * 255 / (n - 1))};
 }
 
-// Pattern index of pixel (x, y), y counted from the top.
-int PatternIndex(int bits, int x, int y) {
-  int n = 1 << bits;
+// Pattern index of pixel (x, y), y counted from the top, among n colours;
+// banded pictures change colour every 6 pixels, so that they pack with RLE.
+int PatternIndex(int n, bool banded, int x, int y) {
   if (x < 4 && y < 4) return n - 1;
-  return (x + (y / 4) * 3) % n;
+  return ((banded ? x / 6 * 5 : x) + (y / 4) * 3) % n;
 }
 
 Rgb PatternRgb(int x, int y) {
@@ -57,7 +57,7 @@ Rgb PatternRgb(int x, int y) {
 }
 
 // Bottom-up rows of the pattern, uncompressed.
-Bytes PatternRows(int bits, int width, int height) {
+Bytes PatternRows(int bits, int colours, bool banded, int width, int height) {
   int rowBytes = ((bits * width + 31) >> 5) * 4;
   Bytes rows(static_cast<size_t>(rowBytes) * height, 0);
   for (int y = 0; y < height; y++) {
@@ -68,17 +68,18 @@ Bytes PatternRows(int bits, int width, int height) {
         row[3 * x] = c.b, row[3 * x + 1] = c.g, row[3 * x + 2] = c.r;
       } else {
         int bit = x * bits;
-        row[bit / 8] |= static_cast<uint8_t>(PatternIndex(bits, x, y) << (8 - bits - bit % 8));
+        row[bit / 8] |=
+            static_cast<uint8_t>(PatternIndex(colours, banded, x, y) << (8 - bits - bit % 8));
       }
     }
   }
   return rows;
 }
 
-// RLE8 form of the same 8-bit pattern: runs of equal bytes, end of line,
+// RLE8 form of the banded 8-bit pattern: runs of equal bytes, end of line,
 // end of bitmap.
 Bytes Rle8Rows(int width, int height) {
-  Bytes rows = PatternRows(8, width, height);
+  Bytes rows = PatternRows(8, 256, true, width, height);
   int rowBytes = ((8 * width + 31) >> 5) * 4;
   Bytes out;
   for (int y = 0; y < height; y++) {
@@ -103,17 +104,19 @@ struct Spec {
   bool core;
   int compression;  // 0, or 1 for RLE8
   int clrUsed;      // 0: the full table
+  bool banded;
 };
 
 // A bitmap file; its pixel data is at least as long as the uncompressed rows,
 // as the picture reader always reads that much.
 Bytes BitmapFile(const Spec& s) {
-  Bytes pixels =
-      s.compression ? Rle8Rows(s.width, s.height) : PatternRows(s.bits, s.width, s.height);
+  int colours = s.bits <= 8 ? (s.clrUsed ? s.clrUsed : 1 << s.bits) : 0;
+  Bytes pixels = s.compression ? Rle8Rows(s.width, s.height)
+                               : PatternRows(s.bits, colours, s.banded, s.width, s.height);
   size_t plain = static_cast<size_t>(((s.bits * s.width + 31) >> 5) * 4) * s.height;
   size_t encoded = pixels.size();
-  if (pixels.size() < plain) pixels.resize(plain, 0);
-  int colours = s.bits <= 8 ? (s.clrUsed ? s.clrUsed : 1 << s.bits) : 0;
+  if (encoded > plain) Fail(std::string(s.name) + ": RLE rows longer than plain ones");
+  pixels.resize(plain, 0);
   uint32_t headerSize = s.core ? 12 : 40;
   uint32_t offBits = 14 + headerSize + colours * (s.core ? 3 : 4);
 
@@ -159,13 +162,20 @@ void Write(const std::string& path, const Bytes& data) {
 }
 
 const Spec kFixtures[] = {
-    {"bm1-info.bmp", 1, 37, 23, false, 0, 0},    {"bm1-core.bmp", 1, 37, 23, true, 0, 0},
-    {"bm4-info.bmp", 4, 37, 23, false, 0, 0},    {"bm4-core.bmp", 4, 37, 23, true, 0, 0},
-    {"bm8-info.bmp", 8, 37, 23, false, 0, 0},    {"bm8-core.bmp", 8, 37, 23, true, 0, 0},
-    {"bm24-info.bmp", 24, 37, 23, false, 0, 0},  {"bm24-core.bmp", 24, 37, 23, true, 0, 0},
-    {"bm8-used16.bmp", 8, 37, 23, false, 0, 16}, {"bm8-rle.bmp", 8, 37, 23, false, 1, 0},
-    {"big8.bmp", 8, 300, 240, false, 0, 0},      {"big24.bmp", 24, 150, 150, false, 0, 0},
-    {"small8.bmp", 8, 20, 10, false, 0, 0},
+    {"bm1-info.bmp", 1, 37, 23, false, 0, 0, false},
+    {"bm1-core.bmp", 1, 37, 23, true, 0, 0, false},
+    {"bm4-info.bmp", 4, 37, 23, false, 0, 0, false},
+    {"bm4-core.bmp", 4, 37, 23, true, 0, 0, false},
+    {"bm8-info.bmp", 8, 37, 23, false, 0, 0, false},
+    {"bm8-core.bmp", 8, 37, 23, true, 0, 0, false},
+    {"bm24-info.bmp", 24, 37, 23, false, 0, 0, false},
+    {"bm24-core.bmp", 24, 37, 23, true, 0, 0, false},
+    {"bm8-used16.bmp", 8, 37, 23, false, 0, 16, false},
+    {"bm8-bands.bmp", 8, 37, 23, false, 0, 0, true},
+    {"bm8-rle.bmp", 8, 37, 23, false, 1, 0, true},
+    {"big8.bmp", 8, 300, 240, false, 0, 0, false},
+    {"big24.bmp", 24, 150, 150, false, 0, 0, false},
+    {"small8.bmp", 8, 20, 10, false, 0, 0, false},
 };
 
 long Number(const char* text) {

@@ -23,12 +23,10 @@ struct Loaded {
 };
 
 TEST(EightBitDisplay, PicturesOfFewColoursShowExactly) {
-  for (const char* file : {"bm1-info.bmp", "bm4-core.bmp", "bm8-used16.bmp", "c2-8.pic"}) {
+  for (const char* file : {"bm1-info.bmp", "bm4-core.bmp", "bm8-used16.bmp"}) {
     Loaded read(file);
     ASSERT_NE(0, read.bitmap) << file;
-    std::string source = std::string(file) == "c2-8.pic" ? "bm8-info.bmp" : file;
-    Reference ref(ReadHostFile(FixtureDir() + source));
-    if (ref.table.size() > 16) continue;  // checked below
+    Reference ref(ReadHostFile(FixtureDir() + file));
     for (int y = 0; y < ref.height; y++)
       for (int x = 0; x < ref.width; x++)
         ASSERT_EQ(ref.At(x, y), BitmapPixel(read.bitmap, read.palette, x, y))
@@ -36,23 +34,48 @@ TEST(EightBitDisplay, PicturesOfFewColoursShowExactly) {
   }
 }
 
+int Distance(COLORREF a, COLORREF b) {
+  int r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b),
+      bl = GetBValue(a) - GetBValue(b);
+  return r * r + g * g + bl * bl;
+}
+
 // A picture of more colours than the free system entries: each pixel shows
-// its colour or the nearest one the realised palette offers.
+// the nearest colour of the system palette; one without a palette, the
+// nearest of the twenty static colours.
 TEST(EightBitDisplay, PicturesOfManyColoursMapToTheNearest) {
-  for (const char* file : {"bm8-info.bmp", "bm24-info.bmp"}) {
+  const struct {
+    const char* file;
+    const char* reference;
+  } cases[] = {{"bm8-info.bmp", "bm8-info.bmp"},
+               {"c2-8.pic", "bm8-info.bmp"},
+               {"bm24-info.bmp", "bm24-info.bmp"}};
+  for (const auto& [file, reference] : cases) {
     Loaded read(file);
     ASSERT_NE(0, read.bitmap) << file;
-    Reference ref(ReadHostFile(FixtureDir() + file));
+    Reference ref(ReadHostFile(FixtureDir() + reference));
     HDC dc = GetDC(hMainWnd);
     if (read.palette) {
       SelectPalette(dc, read.palette, FALSE);
       RealizePalette(dc);
     }
-    for (int y = 0; y < ref.height; y++)
-      for (int x = 0; x < ref.width; x++)
-        ASSERT_EQ(GetNearestColor(dc, ref.At(x, y)), BitmapPixel(read.bitmap, read.palette, x, y))
-            << file << " " << x << "," << y;
+    PALETTEENTRY system[256];
+    ASSERT_EQ(256, GetSystemPaletteEntries(dc, 0, 256, system));
     ReleaseDC(hMainWnd, dc);
+    for (int y = 0; y < ref.height; y++)
+      for (int x = 0; x < ref.width; x++) {
+        COLORREF want = ref.At(x, y), shown = BitmapPixel(read.bitmap, read.palette, x, y);
+        int best = 1 << 30;
+        bool present = false;
+        for (int i = 0; i < 256; i++) {
+          if (!read.palette && i >= 10 && i < 246) continue;
+          COLORREF c = RGB(system[i].peRed, system[i].peGreen, system[i].peBlue);
+          best = std::min(best, Distance(c, want));
+          present = present || c == shown;
+        }
+        ASSERT_TRUE(present) << file << " " << x << "," << y;
+        ASSERT_EQ(best, Distance(shown, want)) << file << " " << x << "," << y;
+      }
   }
 }
 
