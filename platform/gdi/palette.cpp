@@ -315,11 +315,15 @@ UINT GetNearestPaletteIndex(HPALETTE handle, COLORREF color) {
   return p ? static_cast<UINT>(NearestEntry(p->entries, color & 0xFFFFFF)) : 0;
 }
 
+// A plain RGB colour matches as DIB colours do: the nearest of the selected
+// palette's realised entries and the static colours.
 COLORREF GetNearestColor(HDC handle, COLORREF color) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return CLR_INVALID;
   int depth = TargetDepth(*dc);
-  return PixelToRgb(depth, ColorToPixel(*dc, depth, color));
+  uint32_t pixel =
+      color >> 24 ? ColorToPixel(*dc, depth, color) : ColorMatcher(dc, depth).Match(color);
+  return PixelToRgb(depth, pixel);
 }
 
 namespace gdi {
