@@ -160,6 +160,39 @@ TEST(AboutBox, BevelBackgroundAndTexts) {
        [](HWND) { Key(VK_ESCAPE); }});
 }
 
+// Without a procedure instance for the bevel the box keeps its own procedure
+// and works; ending it twice frees nothing twice; a box whose owner goes away
+// takes its subclass with it. Each leaves nothing behind.
+TEST(AboutBox, SafeEndings) {
+  Pump();
+  auto before = testing_controls::LiveObjects();
+
+  // The second MakeProcInstance of the showing is the bevel's.
+  testing_controls::FailCall(testing_controls::Fault::MakeProcInstance, 2);
+  EXPECT_EQ(RunAboutBox(hParent, {[](HWND dialog) {
+                          EXPECT_EQ(lpfnDlgFrameProc, nullptr);
+                          EXPECT_EQ(GetWindowLong(dialog, GWL_WNDPROC), (LONG_PTR)lpfnSavedDlgProc);
+                          Key(VK_RETURN);
+                        }}),
+            IDOK);
+  testing_controls::ClearFaults();
+  EXPECT_EQ(testing_controls::LiveObjects(), before);
+
+  RunAboutBox(hParent, {[](HWND dialog) {
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+              }});
+  Pump();
+  EXPECT_EQ(testing_controls::LiveObjects(), before);
+
+  HWND owner = CreateWindow(PARENT_CLASS, "Owner", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, 0, 0,
+                            hProgram, nullptr);
+  RunAboutBox(owner, {[owner](HWND) { DestroyWindow(owner); }});
+  Pump();
+  EXPECT_EQ(lpfnDlgFrameProc, nullptr);
+  EXPECT_EQ(testing_controls::LiveObjects(), before);
+}
+
 TEST(AboutBox, ControlColours) {
   HBRUSH hLtGray = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
   struct Case {

@@ -89,6 +89,9 @@ class ControlsRun : public ::testing::Environment {
     std::filesystem::create_directories(dir);
     lstrcpy(szIniPath, (run::HostPathToDos(dir.string()).value() + "\\none.ini").c_str());
     ASSERT_EQ(InitCustomControls(hInstance, 0), 0);
+    // Icons stay with their module once loaded: load the About box's now, so
+    // that the live counts a test takes before showing the box include it.
+    LoadIcon(hInstance, "ICON_1");
 
     WNDCLASS wc = {};
     wc.style = CS_DBLCLKS;
