@@ -110,7 +110,7 @@ uint32_t RowValue(const uint8_t* row, int bits, int x) {
 
 }  // namespace
 
-bool ReadDibFormat(const void* info, UINT usage, DibFormat& f) {
+bool ReadDibFormat(const void* info, UINT usage, DibFormat& f, size_t available) {
   if (!info) return false;
   const uint8_t* h = static_cast<const uint8_t*>(info);
   uint32_t size = Read32(h);
@@ -160,6 +160,7 @@ bool ReadDibFormat(const void* info, UINT usage, DibFormat& f) {
   if (entries > (full ? full : 256u)) return false;
   size_t entryBytes = usage == DIB_PAL_COLORS ? 2 : (f.core ? 3 : 4);
   f.headerBytes = size + entries * entryBytes;
+  if (f.headerBytes > available) return false;
   if (f.bits > 8) return true;
   const uint8_t* table = h + size;
   for (uint32_t i = 0; i < entries; ++i) {
@@ -205,15 +206,11 @@ bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
   return true;
 }
 
-bool ReadPackedDib(const uint8_t* data, uint32_t size, DibFormat& f) {
-  if (!data || size < 12 || Read32(data) > size) return false;
-  return ReadDibFormat(data, DIB_RGB_COLORS, f) && f.headerBytes <= size &&
-         f.imageBytes <= size - f.headerBytes;
-}
-
 HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size) {
   DibFormat f;
-  if (!ReadPackedDib(data, size, f)) return 0;
+  if (!data || size < 12 || Read32(data) > size || !ReadDibFormat(data, DIB_RGB_COLORS, f, size) ||
+      f.imageBytes > size - f.headerBytes)
+    return 0;
   HBITMAP handle = NewBitmap(f.width, f.height, DisplayDepth());
   if (!handle) return 0;
   if (!DibToSurface(f, data + f.headerBytes, 0, f.height, nullptr, Find<Bitmap>(handle)->image)) {

@@ -1,6 +1,7 @@
 // Device-independent bitmaps: reading their headers and pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +20,13 @@ struct DibFormat {
   size_t headerBytes = 0;        // header and colour table
   size_t stride = 0;             // bytes of one uncompressed row
   uint64_t imageBytes = 0;       // bytes of pixel data read (biSizeImage when encoded)
-  std::vector<COLORREF> colors;  // ≤ 8 bits: RGB, or PALETTEINDEX for DIB_PAL_COLORS
+  std::vector<COLORREF> colors;  // up to 8 bits: RGB, or PALETTEINDEX for DIB_PAL_COLORS
 };
 
-// Reads the header at info; false for one that cannot be honoured. Sizes and
-// row counts fit the limits of bitmaps; the colour table has at most 2^bits
-// entries.
-bool ReadDibFormat(const void* info, UINT usage, DibFormat& out);
+// Reads the header at info; false for one that cannot be honoured, or whose
+// header and colour table pass `available` bytes. Sizes and row counts fit
+// the limits of bitmaps; the colour table has at most 2^bits entries.
+bool ReadDibFormat(const void* info, UINT usage, DibFormat& out, size_t available = SIZE_MAX);
 
 // Converts DIB pixels onto a bitmap surface through dc's palette (dc may be
 // 0: the static colours). The data holds rows first .. first + count - 1
@@ -37,8 +38,7 @@ bool DibToSurface(const DibFormat& format, const uint8_t* bits, int first, int c
 
 // A bitmap of the display from a packed DIB of size bytes (header, colour
 // table, pixels) through the default palette; 0 if it cannot be honoured or
-// does not fit. Also gives the pixel data's offset and length.
+// its table or pixels pass its size.
 HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size);
-bool ReadPackedDib(const uint8_t* data, uint32_t size, DibFormat& format);
 
 }  // namespace gdi

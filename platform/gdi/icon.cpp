@@ -26,8 +26,7 @@ HICON CreateIconFromResource(const uint8_t* data, uint32_t size) {
   std::memcpy(&head[8], &half, 4);
   std::memset(&head[20], 0, 4);
   DibFormat f;
-  if (!ReadDibFormat(head.data(), DIB_RGB_COLORS, f) || f.compression != BI_RGB ||
-      f.headerBytes > head.size())
+  if (!ReadDibFormat(head.data(), DIB_RGB_COLORS, f, head.size()) || f.compression != BI_RGB)
     return 0;
   size_t maskStride = (static_cast<size_t>(f.width) + 31) / 32 * 4;
   uint64_t need = f.headerBytes + f.imageBytes + maskStride * f.height;

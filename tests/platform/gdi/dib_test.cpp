@@ -328,9 +328,11 @@ TEST_F(LoadBitmapTest, BitmapResourcesArePackedDibs) {
   std::vector<uint8_t> packed = d.header;
   for (uint8_t b : {0x55, 0, 0, 0, 0xFF, 0, 0, 0}) packed.push_back(b);
   std::vector<uint8_t> cut(packed.begin(), packed.end() - 1);
+  std::vector<uint8_t> noTable(packed.begin(), packed.begin() + 44);  // one colour of two
   const RESOURCE_BLOB blobs[] = {{"PATTERN", packed.data(), static_cast<DWORD>(packed.size())},
-                                 {"#7", cut.data(), static_cast<DWORD>(cut.size())}};
-  RESOURCE_MODULE module{"GdiTest", nullptr, 0, blobs, 2, nullptr, 0, nullptr, 0};
+                                 {"#7", cut.data(), static_cast<DWORD>(cut.size())},
+                                 {"NOTABLE", noTable.data(), static_cast<DWORD>(noTable.size())}};
+  RESOURCE_MODULE module{"GdiTest", nullptr, 0, blobs, 3, nullptr, 0, nullptr, 0};
   HINSTANCE instance = run::LoadModule(&module);
   HBITMAP b = LoadBitmap(instance, "pattern");
   ASSERT_NE(b, 0);
@@ -339,6 +341,7 @@ TEST_F(LoadBitmapTest, BitmapResourcesArePackedDibs) {
   EXPECT_EQ(Pixels(b, 8, 2), want);
   DeleteObject(b);
   EXPECT_EQ(LoadBitmap(instance, MAKEINTRESOURCE(7)), 0);  // its pixels are cut short
+  EXPECT_EQ(LoadBitmap(instance, "NOTABLE"), 0);           // and this one's colour table
   EXPECT_EQ(LoadBitmap(instance, "ABSENT"), 0);
   testing_controls::FailCall(testing_controls::Fault::LoadBitmap);
   EXPECT_EQ(LoadBitmap(instance, "PATTERN"), 0);

@@ -58,6 +58,9 @@ TEST_F(IconTest, ShortOrOddResourcesAreRefused) {
   EXPECT_EQ(gdi::CreateIconFromResource(data.data(), static_cast<uint32_t>(data.size() - 1)),
             0);  // mask cut
   EXPECT_EQ(gdi::CreateIconFromResource(data.data(), 39), 0);
+  // A colour table that passes the end of the resource is not read.
+  std::vector<uint8_t> table(data.begin(), data.begin() + 40 + 4 * 4);
+  EXPECT_EQ(gdi::CreateIconFromResource(table.data(), static_cast<uint32_t>(table.size() - 2)), 0);
   data[8] = 3;  // an odd doubled height
   EXPECT_EQ(gdi::CreateIconFromResource(data.data(), static_cast<uint32_t>(data.size())), 0);
 }
