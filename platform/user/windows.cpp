@@ -281,6 +281,7 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
     else
       InvalidateScreenArea(VisibleRegion(w, false));
     SendNcPaints();
+    if (!(w = Find(hwnd))) return;
   }
   if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
   if (sized && Find(hwnd)) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
@@ -367,6 +368,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                   command != SW_SHOWMINNOACTIVE && command != SW_HIDE;
   if (show != (bool)was) SendMessage(hwnd, WM_SHOWWINDOW, show, 0);
+  if (!(w = Find(hwnd))) return was;
   UINT flags = SWP_NOMOVE | SWP_NOSIZE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
   if (!activate || (w->style & WS_CHILD)) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
