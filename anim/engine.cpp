@@ -7,6 +7,11 @@
 
 UINT idAnimTimer = 0;
 
+// 1 while the scheduled next file is being loaded. A message box of that load
+// runs a modal loop in which timer 1 goes on ticking; those ticks do nothing,
+// so that loads and their boxes never nest.
+static WORD bLoadingNext = 0;
+
 #define MSG_TIMER_RETRY 5
 #define MSG_TIMER_STOPPED 27
 
@@ -56,6 +61,7 @@ static void LoadNextScript(HWND hwnd) {
   char szName[NEXT_SCRIPT_SIZE];
   lstrcpy(szName, szNextScript);
   WORD bSeamless = bSeamlessNext;
+  bLoadingNext = 1;
   SetWaitCursor(1);
   bDrawOnCurrent = 0;
   if (LoadAndShowPicture(hwnd, szWorkDir, szName) == 0) {
@@ -68,9 +74,11 @@ static void LoadNextScript(HWND hwnd) {
     }
   }
   SetWaitCursor(0);
+  bLoadingNext = 0;
 }
 
 void AnimationTick(HWND hwnd) {
+  if (bLoadingNext) return;
   if (nCurrentSequence == -1) {
     StopAnimationTimer(hwnd);
     return;

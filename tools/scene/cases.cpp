@@ -176,6 +176,17 @@ void Next(Output& out) {
        "CHG_SET a.rud 2"});
 }
 
+// A next file that cannot be read: its message box must not nest while
+// timer 1 goes on ticking behind it.
+void NextMissing(Output& out) {
+  const std::string d = "anim-next-missing";
+  Bmp(out, d, "pa.bmp", Filled(32, 16, kGreen));
+  Bmp(out, d, "fx.bmp", Filled(4, 4, kYellow));
+  Rud(out, d, "a.rud",
+      {"NOL_SET pa.bmp", "NOL_OFF fx.bmp NO_LOOP 1 100", "TIM_SET no_auto min 0 max 0",
+       "NXT_SET missing.bmp 1"});
+}
+
 }  // namespace
 
 void DrawCases(Output& out) {
@@ -190,6 +201,7 @@ void DrawCases(Output& out) {
   Masked(out);
   Masked8(out);
   Next(out);
+  NextMissing(out);
 }
 
 }  // namespace scene
