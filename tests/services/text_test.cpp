@@ -9,6 +9,8 @@ namespace {
 
 // "ソ" in code page 932: its trail byte is a backslash (0x5C).
 const std::string kSo = "\x83\x5C";
+// "ア" in code page 932: its trail byte is an upper-case letter (0x41).
+const std::string kA = "\x83\x41";
 
 TEST(FormatText, ArgumentsReachEachConversionAsItsType) {
   struct Case {
@@ -51,7 +53,8 @@ TEST(NormalizeDirectory, AppendsBackslashAndLowerCases) {
       {"c:\\", "c:\\"},
       {"", "\\"},
       {"D:\\PICS\\", "d:\\pics\\"},
-      {"c:\\" + kSo, "c:\\" + kSo + "\\"},  // the trail byte is no backslash
+      {"c:\\" + kSo, "c:\\" + kSo + "\\"},       // the trail byte is no backslash
+      {"C:\\" + kA + "B", "c:\\" + kA + "b\\"},  // nor is this one a letter
   };
   for (const Case& c : cases) {
     char buffer[64];
