@@ -49,15 +49,33 @@ uint64_t ScreenGeneration() { return TheDisplay().generation; }
 void ScreenToRgb(const RECT& area, std::vector<uint8_t>& rgb) {
   const Surface& s = Screen();
   RECT r = RectIntersection(area, Bounds(s));
-  rgb.clear();
-  rgb.reserve(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top) * 3);
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      COLORREF c = PixelToRgb(s.depth, ReadPixel(s, x, y));
-      rgb.push_back(GetRValue(c));
-      rgb.push_back(GetGValue(c));
-      rgb.push_back(GetBValue(c));
+  int width = r.right - r.left;
+  rgb.resize(static_cast<size_t>(width) * (r.bottom - r.top) * 3);
+  const auto& system = SystemPalette();
+  uint8_t* out = rgb.data();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint8_t* p =
+        &s.pixels[(static_cast<size_t>(y) * s.width + r.left) * BytesPerPixel(s.depth)];
+    for (int x = 0; x < width; ++x, out += 3) {
+      if (s.depth == 24) {
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+        p += 3;
+      } else if (s.depth == 8) {
+        const PALETTEENTRY& e = system[*p++];
+        out[0] = e.peRed;
+        out[1] = e.peGreen;
+        out[2] = e.peBlue;
+      } else {
+        COLORREF c = PixelToRgb(16, p[0] | p[1] << 8);
+        out[0] = GetRValue(c);
+        out[1] = GetGValue(c);
+        out[2] = GetBValue(c);
+        p += 2;
+      }
     }
+  }
 }
 
 void ScrollScreen(const RECT& area, int dx, int dy, const RECT& clip) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -39,9 +38,11 @@ int HexDigit(char c) {
 }
 
 void Load(FontFile& font) {
-  std::ifstream in(font.path, std::ios::binary);
+  std::ifstream in(font.path, std::ios::binary | std::ios::ate);
   if (!in) Missing(font.path);
-  font.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font.text.resize(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(font.text.data(), static_cast<std::streamsize>(font.text.size()));
   font.loaded = true;
   const std::string& t = font.text;
   for (size_t line = 0; line < t.size();) {
