@@ -297,7 +297,8 @@ TEST(AboutBoxDeathTest, TemplateWithoutNoticeControl) {
         SetAboutTexts(ABOUT_VERSION, DORVIK_NOTICE_TEXT);
         DialogBox(hInstance, ABOUT_DIALOG_NAME, hParent, (DLGPROC)ABOUTPROC);
       },
-      ::testing::ExitedWithCode(15), "リソース DLG_ABOUT の定義が不正だわ");
+      ::testing::ExitedWithCode(15),
+      "beep 0.*messagebox owner=other style=0x0010 .*text=\"リソース DLG_ABOUT の定義が不正だわ");
 }
 
 }  // namespace
