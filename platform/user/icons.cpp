@@ -15,7 +15,7 @@ namespace {
 struct LoadedIcon {
   HINSTANCE instance;
   const RESOURCE_MODULE* module;  // loaded modules share their icons
-  std::string name;  // "#n" for a numeric name
+  std::string name;               // "#n" for a numeric name
   HICON icon;
 };
 std::vector<LoadedIcon> g_icons;

@@ -120,6 +120,8 @@ void ActivateWindow(HWND hwnd, int how) {
   }
   if (hwnd && g_input.active == hwnd && Find(hwnd)) {
     BringWindowToTop(hwnd);
+    SendMessage(hwnd, WM_QUERYNEWPALETTE, 0, 0);
+    if (!Find(hwnd) || g_input.active != hwnd) return;
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, (WPARAM)how, MAKELPARAM(old, 0));
   }

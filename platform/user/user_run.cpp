@@ -1,19 +1,32 @@
 // Starting and ending USER for a run, and what the idle step asks of it.
+#include "gdi/screen.h"
 #include "user/state.h"
 #include "user/user_run.h"
 
 namespace user {
+namespace {
+
+// A realisation changed the system palette: every top-level window hears of it.
+void PaletteChanged(HWND realizingWindow) {
+  std::vector<HWND> tops = Desktop()->children;
+  for (HWND h : tops)
+    if (IsWindow(h)) SendMessage(h, WM_PALETTECHANGED, realizingWindow, 0);
+}
+
+}  // namespace
 
 void Start(const run::Settings& settings) {
   StartQueue();
   StartInput();
   StartWindows(settings.screenWidth, settings.screenHeight);
   RegisterControlClasses();
+  gdi::SetPaletteChangedHandler(PaletteChanged);
 }
 
 // Windows, DCs, timers, hooks, menus, icons and classes that are left are
 // freed without messages, in that order.
 void Finish() {
+  gdi::SetPaletteChangedHandler(nullptr);
   FinishDialogs();
   FinishPaint();
   FinishWindows();

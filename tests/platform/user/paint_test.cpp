@@ -223,5 +223,33 @@ TEST_F(Paint, ClicksOnAScrollBarSendTheStandardCodes) {
                        {SB_THUMBTRACK, 100}, {SB_THUMBPOSITION, 100}, {SB_ENDSCROLL, 0}}));
 }
 
+class EightBitPaint : public UserTest {
+ protected:
+  EightBitPaint() { depth_ = 8; }
+};
+
+TEST_F(EightBitPaint, ARealisationThatChangesTheSystemPaletteTellsEveryTopLevelWindow) {
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(a, 0, 0, 10, 10);
+  Pump();
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[2];
+  } lp{0x300, 2, {{10, 20, 30, PC_NOCOLLAPSE}, {40, 50, 60, PC_NOCOLLAPSE}}};
+  HPALETTE palette = CreatePalette((const LOGPALETTE*)&lp);
+  HDC dc = GetDC(child);
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  Log().clear();
+  EXPECT_GT(RealizePalette(dc), 0u);
+  std::vector<std::pair<HWND, WPARAM>> told;
+  for (const Seen& s : Log())
+    if (s.message == WM_PALETTECHANGED) told.push_back({s.hwnd, s.wParam});
+  EXPECT_EQ(told, (std::vector<std::pair<HWND, WPARAM>>{{b, child}, {a, child}}));
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(child, dc);
+  DeleteObject(palette);
+}
+
 }  // namespace
 }  // namespace usertest

@@ -66,6 +66,7 @@ class UserTest : public ::testing::Test {
     run::Settings s;
     s.screenWidth = 640;
     s.screenHeight = 480;
+    s.depth = depth_;
     run::Start(s);
     run::SetAnswerPolicy(run::AnswerPolicy::Manual);
     Log().clear();
@@ -107,6 +108,7 @@ class UserTest : public ::testing::Test {
   }
 
   std::vector<std::string> events_;
+  int depth_ = 24;
 };
 
 }  // namespace usertest
