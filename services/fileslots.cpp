@@ -51,12 +51,14 @@ int16_t FindFreeFileSlot(void) {
 }
 
 // Refused with 1: an index out of range, a slot already open, a record size
-// of 0, and a buffer smaller than two records (compared without 16-bit wrap).
+// of 0, a buffer smaller than two records (compared without 16-bit wrap), and
+// a buffer larger than one transfer can fill.
 int16_t OpenFileSlot(HWND hWndOwner, LPCSTR lpszPath, UINT style, int16_t nSlot, WORD wRecordSize,
                      WORD wBufferSize) {
   if (nSlot < 0 || nSlot >= MAX_FILE_SLOTS || FileSlots[nSlot].hFile != -1) return 1;
   if (wRecordSize == 0) return 1;
   if (wBufferSize != 0 && 2 * (DWORD)wRecordSize > wBufferSize) return 1;
+  if (wBufferSize > MAX_BLOCK_COUNT) return 1;
   FileSlot* S = &FileSlots[nSlot];
   HFILE hFile = OpenFile(lpszPath, &S->ofFile, style);
   if (hFile == HFILE_ERROR) return 1;
@@ -201,7 +203,7 @@ static LONG ReadBuffered(HWND hWndOwner, FileSlot* S, void* lpDest, WORD wCount,
 // every direction.
 LONG ReadFileBlock(HWND hWndOwner, int16_t nSlot, void* lpDest, WORD wCount, int16_t nDirection) {
   FileSlot* S = OpenSlotAt(nSlot);
-  if (!S || IsWriteOnly(S)) return -1;
+  if (!S || IsWriteOnly(S) || wCount > MAX_BLOCK_COUNT) return -1;
   if (S->lPosition >= S->lFileSize || S->lPosition + wCount <= 0) return 0;
   LONG n = S->hBuffer ? ReadBuffered(hWndOwner, S, lpDest, wCount, nDirection)
                       : ReadUnbuffered(S, lpDest, wCount);
@@ -249,7 +251,7 @@ static LONG WriteBehind(HWND hWndOwner, FileSlot* S, const void* lpSource, WORD 
 LONG WriteFileBlock(HWND hWndOwner, int16_t nSlot, const void* lpSource, WORD wCount,
                     int16_t nDirection) {
   FileSlot* S = OpenSlotAt(nSlot);
-  if (!S || S->wOpenStyle == OF_READ || S->lPosition < 0) return -1;
+  if (!S || S->wOpenStyle == OF_READ || S->lPosition < 0 || wCount > MAX_BLOCK_COUNT) return -1;
   if (nDirection == FS_BACKWARD && S->wOpenStyle != OF_READWRITE) return -1;
   LONG n = (!S->hBuffer || S->wOpenStyle == OF_READWRITE)
                ? WriteThrough(S, lpSource, wCount)

@@ -101,7 +101,9 @@ int16_t DeleteNamedFile(LPCSTR lpszPath);
 int16_t NamedFileExists(LPCSTR lpszPath);
 int16_t SeekFileSlot(int16_t nSlot, LONG lOffset, int16_t nMode);
 // Transfers return the bytes moved, 0 at the end of the data, -1 when refused
-// or failed. Counts are at most 65534 bytes.
+// or failed. A count above MAX_BLOCK_COUNT is refused: the system's 65535 is
+// its failure value.
+#define MAX_BLOCK_COUNT 65534
 LONG ReadFileBlock(HWND hWndOwner, int16_t nSlot, void* lpDest, WORD wCount, int16_t nDirection);
 LONG WriteFileBlock(HWND hWndOwner, int16_t nSlot, const void* lpSource, WORD wCount,
                     int16_t nDirection);

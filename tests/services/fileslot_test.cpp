@@ -54,6 +54,7 @@ TEST_F(FileSlotTest, OpenRefusals) {
       {path.c_str(), 1, 6, 12, 0},        // exactly two records
       {path.c_str(), 2, 33000, 2000, 1},  // twice the record passes 16 bits
       {path.c_str(), 3, 0, 0, 1},         // record size 0
+      {path.c_str(), 3, 1, 65535, 1},     // a buffer no read can fill
       {path.c_str(), 5, 1, 0, 1},         // slot already open
       {path.c_str(), -1, 1, 0, 1},       {path.c_str(), MAX_FILE_SLOTS, 1, 0, 1},
       {"c:\\missing.txt", 4, 1, 0, 1},
@@ -128,6 +129,9 @@ TEST_F(FileSlotTest, ReadsAtAndPastTheEnd) {
   WriteHostFile("end.txt", "abcdefghij");
   for (WORD buffer : {(WORD)0, (WORD)1000}) {
     ASSERT_EQ(OpenFileSlot(0, DosPath("end.txt").c_str(), OF_READ, 0, 1, buffer), 0);
+    LONG refused = 0;
+    Read(0, 65535, FS_FORWARD, &refused);
+    EXPECT_EQ(refused, -1);
     EXPECT_EQ(Read(0, 4), "abcd");
     EXPECT_EQ(Read(0, 100), "efghij");
     LONG n = -2;
