@@ -349,3 +349,36 @@ TEST_F(LoadBitmapTest, BitmapResourcesArePackedDibs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random encoded streams in buffers of exactly biSizeImage bytes: whatever
+// they say, decoding stays inside the data and the picture (the sanitizers
+// watch), and a picture that is made has the header's size.
+TEST_F(DibTest, RandomEncodedDataStaysInBounds) {
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int round = 0; round < 400; ++round) {
+    bool four = round % 2;
+    std::vector<uint8_t> data(1 + next() % 64);
+    for (uint8_t& b : data) b = next() % 4 == 0 ? next() % 3 : next();  // many escapes
+    Dib d = Dib::Info(1 + next() % 9, 1 + next() % 7, four ? 4 : 8, {RGB(1, 2, 3), RGB(4, 5, 6)},
+                      four ? BI_RLE4 : BI_RLE8, static_cast<DWORD>(data.size()));
+    d.bits = data;
+    HBITMAP b =
+        CreateDIBitmap(dc, d.infoHeader(), CBM_INIT, d.bits.data(), d.info(), DIB_RGB_COLORS);
+    if (!b) continue;
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, d.infoHeader()->biWidth);
+    EXPECT_EQ(bm.bmHeight, d.infoHeader()->biHeight);
+    DeleteObject(b);
+  }
+  DeleteDC(dc);
+}
+
+}  // namespace
