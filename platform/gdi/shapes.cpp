@@ -68,6 +68,14 @@ void Line(Canvas& c, const PenInk& pen, int x0, int y0, int x1, int y1) {
   }
 }
 
+// The clip's bounds widened by a pen's reach: loops over shapes stay inside.
+RECT Reach(const Canvas& c, int width) {
+  Region clip;
+  for (const RECT& r : c.clip) clip.Add(r);
+  RECT b = clip.Bounds();
+  return RECT{b.left - width, b.top - width, b.right + width, b.bottom + width};
+}
+
 void FillPolygon(Canvas& c, const std::vector<POINT>& pts, const BrushInk& brush) {
   if (brush.null || pts.size() < 3) return;
   int top = pts[0].y, bottom = pts[0].y;
@@ -75,8 +83,9 @@ void FillPolygon(Canvas& c, const std::vector<POINT>& pts, const BrushInk& brush
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
+  RECT reach = Reach(c, 0);
   std::vector<double> xs;
-  for (int y = top; y < bottom; ++y) {
+  for (int y = std::max(top, reach.top); y < std::min(bottom, reach.bottom); ++y) {
     xs.clear();
     for (size_t i = 0; i < pts.size(); ++i) {
       POINT a = pts[i], b = pts[(i + 1) % pts.size()];
@@ -156,11 +165,12 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   } else {
     FillWithBrush(c, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, brush);
     int x1 = r.right - 1, y1 = r.bottom - 1;
-    for (int x = r.left; x <= x1; ++x) {
+    RECT reach = Reach(c, pen.width);
+    for (int x = std::max(r.left, reach.left); x <= std::min(x1, reach.right); ++x) {
       PenDot(c, pen, x, r.top);
       PenDot(c, pen, x, y1);
     }
-    for (int y = r.top; y <= y1; ++y) {
+    for (int y = std::max(r.top, reach.top); y <= std::min(y1, reach.bottom); ++y) {
       PenDot(c, pen, r.left, y);
       PenDot(c, pen, x1, y);
     }
