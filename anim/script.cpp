@@ -9,7 +9,9 @@
 //   recorded, so later records never share it by a cut name;
 // - NOL_SET, NOL_MAG and MSK_MAG naming a script fail the load instead of
 //   starting a nested load;
-// - the progress text stops growing when its buffer is full.
+// - the progress text stops growing when its buffer is full;
+// - a load that would start while another is still reading (from the modal
+//   loop of one of its message boxes) is refused.
 #include "anim/anim.h"
 #include "app/app.h"
 #include "picture/picture.h"
@@ -58,6 +60,7 @@ static char szProgress[PROGRESS_TEXT_SIZE];
 static char szSavedCaption[CAPTION_SIZE];
 static WORD bNoAuto;
 static WORD bShown;
+static WORD bLoading;  // 1 while a load reads its script
 
 static int IsWord(LPCSTR word) { return lstrcmpi(szToken, word) == 0; }
 
@@ -395,16 +398,8 @@ static void FinishLoad(HWND hwnd) {
   }
 }
 
-int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name) {
-  // The directory is used to the end of the load; callers may pass a result
-  // buffer of the text operations, so it is copied first.
-  if (lstrlen(dir) >= ANIM_TOKEN_SIZE) return 1;
-  lstrcpy(szScriptDir, dir);
-  nScriptSlot = FindFreeFileSlot();
-  if (nScriptSlot < 0) return 1;
-  if (OpenFileSlot(hwnd, ConcatText(szScriptDir, name), OF_READ, nScriptSlot, 1,
-                   SCRIPT_BUFFER_SIZE))
-    return 1;
+// Everything after the slot is open: the header, the reset, the statements.
+static int16_t ReadScript(HWND hwnd) {
   if (FindScriptHeader()) {
     CloseFileSlot(nScriptSlot);
     return 1;
@@ -420,4 +415,21 @@ int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name) {
   }
   FinishLoad(hwnd);
   return 0;
+}
+
+int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name) {
+  if (bLoading) return 1;
+  // The directory is used to the end of the load; callers may pass a result
+  // buffer of the text operations, so it is copied first.
+  if (lstrlen(dir) >= ANIM_TOKEN_SIZE) return 1;
+  lstrcpy(szScriptDir, dir);
+  nScriptSlot = FindFreeFileSlot();
+  if (nScriptSlot < 0) return 1;
+  if (OpenFileSlot(hwnd, ConcatText(szScriptDir, name), OF_READ, nScriptSlot, 1,
+                   SCRIPT_BUFFER_SIZE))
+    return 1;
+  bLoading = 1;
+  int16_t result = ReadScript(hwnd);
+  bLoading = 0;
+  return result;
 }

@@ -257,6 +257,25 @@ TEST_F(Script, FailuresLeaveNothingRunning) {
   }
 }
 
+TEST_F(Script, ALoadFromInsideAnotherLoadsMessageBoxIsRefused) {
+  // The missing frame's message box stays open until the idle step has
+  // tried a second load; only then is the box answered.
+  int16_t nested = -1;
+  run::SetAnswerPolicy(run::AnswerPolicy::Manual);
+  run::SetIdleHandler([&] {
+    if (nested != -1) return false;
+    nested = LoadAnimationScript(hMainWnd, folder_.dos(), "other.rud");
+    run::SetAnswerPolicy(run::AnswerPolicy::Default);
+    return true;
+  });
+  EXPECT_EQ(1, Load({"Rud Data", "NOL_OFF a.bmp missing.bmp LP_LOOP 1 100"}));
+  run::SetIdleHandler(nullptr);
+  EXPECT_EQ(1, nested);
+  EXPECT_EQ(1, nLastFrame) << "the outer load went on undisturbed";
+  EXPECT_STREQ("a.bmp", FrameTable[0].name);
+  EXPECT_EQ(0, Load({"Rud Data", "NOL_OFF b.bmp LP_LOOP 1 100"})) << "later loads work";
+}
+
 TEST_F(Script, TableLimits) {
   auto list = [](int count) {
     std::string names;
