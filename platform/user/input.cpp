@@ -11,8 +11,6 @@
 namespace user {
 namespace {
 
-constexpr uint32_t kDoubleClickMs = 500;
-
 struct Input {
   POINT cursorPos{0, 0};
   HCURSOR cursor = 0;
@@ -173,6 +171,7 @@ void InjectMouseButton(run::MouseButton button, bool down, int x, int y) {
       left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
   if (left && ScrollTracking()) return TrackScrollMouse(message, pt);
   if (g_input.capture) {
+    if (down) g_input.lastWindow = 0;  // a press elsewhere ends any double click
     PostMessage(g_input.capture, message, KeyFlags(), ClientPoint(g_input.capture, pt));
     return;
   }
@@ -211,6 +210,7 @@ void InjectKey(int virtualKey, bool down) {
   BYTE& key = g_input.keys[virtualKey];
   bool repeat = down && (key & 0x80);
   key = down ? (BYTE)((repeat ? key : key ^ 1) | 0x80) : (BYTE)(key & 1);
+  if (MenuTakesKey(virtualKey, down)) return;
   HWND target = g_input.focus ? g_input.focus : g_input.active;
   if (!target || !Find(target)) return;
   bool alt = (g_input.keys[VK_MENU] & 0x80) || virtualKey == VK_MENU;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/accounting.h"
+#include "runtime/clock.h"
 #include "user/state.h"
 
 namespace user {
@@ -30,6 +31,8 @@ struct Menus {
   HWND popup = 0;
   HWND popupOwner = 0;
   HMENU popupMenu = 0;
+  uint32_t openedAt = 0;
+  bool pressed = false;  // a press inside the popup's session (not the one that opened it)
 };
 Menus g_menus;
 
@@ -114,6 +117,21 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return HTCLIENT;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN: {
+      // A second press on the system-menu box soon after the first closes the window.
+      POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
+      ClientToScreen(hwnd, &p);
+      HWND owner = g_menus.popupOwner;
+      Window* o = Find(owner);
+      if (!g_menus.pressed && o && HitTest(o, p) == HTSYSMENU &&
+          runtime::NowMs() - g_menus.openedAt <= kDoubleClickMs) {
+        ClosePopup();
+        SendMessage(owner, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(p.x, p.y));
+        return 0;
+      }
+      g_menus.pressed = true;
+      return 0;
+    }
     case WM_LBUTTONUP: {
       POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
       HWND owner = g_menus.popupOwner;
@@ -127,6 +145,8 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
               !(m->items[i].flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)))
             chosen = m->items[i].id;
       }
+      // The release of the press that opened the popup leaves it open.
+      if (!chosen && !g_menus.pressed) return 0;
       ClosePopup();
       if (chosen && IsWindow(owner)) SendMessage(owner, WM_SYSCOMMAND, chosen, 0);
       return 0;
@@ -159,6 +179,13 @@ void DestroyMenuOf(Window* w) {
   w->sysMenu = 0;
 }
 
+// While the popup is open it takes the keyboard; Escape closes it.
+bool MenuTakesKey(int virtualKey, bool down) {
+  if (!g_menus.popup) return false;
+  if (down && virtualKey == VK_ESCAPE) ClosePopup();
+  return true;
+}
+
 void OpenSystemMenu(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || !(w->style & WS_SYSMENU) || g_menus.popup) return;
@@ -175,6 +202,8 @@ void OpenSystemMenu(HWND hwnd) {
   int f = (w->style & WS_THICKFRAME) ? 4 : 1;
   g_menus.popupOwner = hwnd;
   g_menus.popupMenu = menu;
+  g_menus.pressed = false;
+  g_menus.openedAt = runtime::NowMs();
   g_menus.popup =
       CreateWindowInternal(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
                            wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);

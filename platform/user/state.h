@@ -18,7 +18,7 @@ namespace user {
 
 struct ClassInfo {
   std::string name;
-  HINSTANCE instance = 0;  // 0 for the system's own classes
+  HINSTANCE instance = 0;                   // 0 for the system's own classes
   const RESOURCE_MODULE* module = nullptr;  // of the instance, when it is a loaded module
   UINT style = 0;
   WNDPROC proc = nullptr;
@@ -150,6 +150,7 @@ void StartInput();
 // ---- Menus (menus.cpp) ----
 void DestroyMenuOf(Window* w);
 void OpenSystemMenu(HWND hwnd);
+bool MenuTakesKey(int virtualKey, bool down);  // true while a popup menu is open
 void FinishMenus();
 
 // ---- Dialogs and controls ----
@@ -171,7 +172,8 @@ int TextWidth(const std::string& cp932);  // system font: 8 pixels a byte
 void FillSolid(HDC dc, const RECT& r, COLORREF color);
 void DrawBevel(HDC dc, const RECT& r, COLORREF light, COLORREF dark, int width);
 
-constexpr int kDialogClassExtra = 30;  // DLGWINDOWEXTRA
-extern const char kDialogClass[];      // "#32770"
+constexpr uint32_t kDoubleClickMs = 500;  // presses closer than this make a double click
+constexpr int kDialogClassExtra = 30;     // DLGWINDOWEXTRA
+extern const char kDialogClass[];         // "#32770"
 
 }  // namespace user

@@ -217,3 +217,54 @@ TEST_F(Input, CursorsAndIcons) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
+  HWND w = Top(0, 0, 300, 200, WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE);
+  HMENU menu = GetSystemMenu(w, FALSE);
+  int standard = GetMenuItemCount(menu);
+  ASSERT_TRUE(AppendMenu(menu, MF_SEPARATOR, 0, nullptr));
+  ASSERT_TRUE(AppendMenu(menu, MF_STRING, 999, "About"));
+  EXPECT_EQ(GetMenuItemCount(menu), standard + 2);
+  EXPECT_EQ(GetMenuItemID(menu, standard + 1), 999);
+  char text[16];
+  EXPECT_EQ(GetMenuString(menu, 999, text, sizeof text, MF_BYCOMMAND), 5);
+  EXPECT_STREQ(text, "About");
+  EXPECT_EQ(GetSystemMenu(w, FALSE), menu);
+  Pump();
+  RECT wr;
+  GetWindowRect(w, &wr);
+  Click(wr.left + 8, wr.top + 8);  // the system-menu box
+  HWND popup = GetCapture();
+  ASSERT_NE(popup, 0);
+  EXPECT_TRUE(IsWindowVisible(popup));  // the release that opened it leaves it open
+  Pump();
+  RECT pr;
+  GetWindowRect(popup, &pr);
+  Log().clear();
+  Click(pr.left + 20, pr.bottom - 10);  // the last item
+  Pump();
+  EXPECT_FALSE(IsWindow(popup));
+  std::vector<WPARAM> commands;
+  for (const Seen& s : Log())
+    if (s.hwnd == w && s.message == WM_SYSCOMMAND) commands.push_back(s.wParam);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{999}));
+  // Escape closes it without a command; a double click on the box closes the window.
+  Click(wr.left + 8, wr.top + 8);
+  ASSERT_NE(GetCapture(), 0);
+  user::InjectKey(VK_ESCAPE, true);
+  user::InjectKey(VK_ESCAPE, false);
+  EXPECT_EQ(GetCapture(), 0);
+  Pump();
+  runtime::AdvanceClock(1000);
+  Click(wr.left + 8, wr.top + 8);
+  Click(wr.left + 8, wr.top + 8);
+  Pump();
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(testing_controls::LiveObjects().count("menu"), 0u);
+}
+
+}  // namespace
+}  // namespace usertest
