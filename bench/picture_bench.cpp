@@ -1,5 +1,6 @@
 // Speed of the two unpackers and of the picture reader on a picture of
-// 4096 x 4096 pixels at 8 bits (16 MB of pixel rows).
+// 4096 x 4096 pixels at 4 bits: 8 MB of pixel rows (a block of global memory
+// holds at most 16 MB less 64 KB, as in enhanced mode).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,7 +17,9 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 constexpr int kSide = 4096;
-constexpr LONG kImage = kSide * kSide;
+constexpr int kBits = 4;
+constexpr int kColours = 1 << kBits;
+constexpr LONG kImage = kSide * kSide * kBits / 8;
 
 // An LZSS stream of picture-like content: short literal stretches between
 // matches of every length and distance, until it yields the whole image.
@@ -99,8 +102,8 @@ void Put32(Bytes& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
-// An 8-bit bitmap file of kSide x kSide with a grey ramp, or a container of
-// it with `method` and the given table and packed data.
+// A bitmap file of kSide x kSide with a grey ramp, or a container of it with
+// `method` and the given table and packed data.
 Bytes PictureFile(int method, const Bytes& table, const Bytes& packed) {
   Bytes f;
   if (method) {
@@ -110,18 +113,19 @@ Bytes PictureFile(int method, const Bytes& table, const Bytes& packed) {
     for (int i = 0; i < 4; i++) f[6 + i] = static_cast<BYTE>(packed.size() >> (8 * i));
   }
   f.push_back('B'), f.push_back('M');
-  Put32(f, 14 + 40 + 1024 + kImage), Put32(f, 0), Put32(f, 14 + 40 + 1024);
-  Put32(f, 40), Put32(f, kSide), Put32(f, kSide), Put16(f, 1), Put16(f, 8);
+  Put32(f, 14 + 40 + 4 * kColours + kImage), Put32(f, 0), Put32(f, 14 + 40 + 4 * kColours);
+  Put32(f, 40), Put32(f, kSide), Put32(f, kSide), Put16(f, 1), Put16(f, kBits);
   for (int i = 0; i < 6; i++) Put32(f, 0);
-  for (int i = 0; i < 256; i++)
-    f.push_back(static_cast<BYTE>(i)), f.push_back(static_cast<BYTE>(i)),
-        f.push_back(static_cast<BYTE>(i)), f.push_back(0);
+  for (int i = 0; i < kColours; i++) {
+    BYTE grey = static_cast<BYTE>(i * 255 / (kColours - 1));
+    f.push_back(grey), f.push_back(grey), f.push_back(grey), f.push_back(0);
+  }
   if (method) {
     f.insert(f.end(), table.begin(), table.end());
     f.insert(f.end(), packed.begin(), packed.end());
     for (int i = 0; i < 4; i++) f[14 + i] = static_cast<BYTE>(f.size() >> (8 * i));
   } else {
-    for (LONG i = 0; i < kImage; i++) f.push_back(static_cast<BYTE>(i % kSide / 16));
+    for (LONG i = 0; i < kImage; i++) f.push_back(static_cast<BYTE>(i % (kSide / 2) / 128 * 0x11));
   }
   return f;
 }
