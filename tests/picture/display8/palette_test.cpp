@@ -79,6 +79,15 @@ TEST(EightBitDisplay, PicturesOfManyColoursMapToTheNearest) {
   }
 }
 
+bool ScreenShows(const Reference& ref) {
+  HDC dc = GetDC(hScreenWnd);
+  bool same = true;
+  for (int y = 0; y < ref.height && same; y++)
+    for (int x = 0; x < ref.width && same; x++) same = ref.At(x, y) == GetPixel(dc, x, y);
+  ReleaseDC(hScreenWnd, dc);
+  return same;
+}
+
 void ExpectScreenShows(const Reference& ref, const std::string& what) {
   HDC dc = GetDC(hScreenWnd);
   for (int y = 0; y < ref.height; y++)
@@ -110,6 +119,16 @@ TEST(EightBitDisplay, ScreenIsRemappedAfterAPaletteChange) {
   HPALETTE old = SelectPalette(hostDc, other, FALSE);
   RealizePalette(hostDc);
   ReleaseDC(hHostWnd, hostDc);
+
+  // A change the screen window made itself, or no current palette, does nothing.
+  EXPECT_FALSE(ScreenShows(ref));
+  SendMessage(hScreenWnd, WM_PALETTECHANGED, hScreenWnd, 0);
+  EXPECT_FALSE(ScreenShows(ref));
+  HPALETTE current = hCurrentPalette;
+  hCurrentPalette = 0;
+  SendMessage(hScreenWnd, WM_PALETTECHANGED, hHostWnd, 0);
+  hCurrentPalette = current;
+  EXPECT_FALSE(ScreenShows(ref));
 
   SendMessage(hScreenWnd, WM_PALETTECHANGED, hHostWnd, 0);
   ExpectScreenShows(ref, "remapped");
