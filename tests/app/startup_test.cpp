@@ -1,5 +1,6 @@
 // Start-up in-process: the hidden main window with its screen window and its
-// placement from the settings file.
+// placement from the settings file, and a second instance that registers
+// nothing and uses the first instance's classes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +59,24 @@ TEST_F(StartupTest, HiddenMainWindowPlacedBySettings) {
   EXPECT_STREQ(szWorkDir, "c:\\");
   HMENU hMenu = GetSystemMenu(hwnd, FALSE);
   EXPECT_EQ(GetMenuItemID(hMenu, GetMenuItemCount(hMenu) - 1), IDM_ABOUT);
+}
+
+TEST_F(StartupTest, SecondInstanceRegistersNothing) {
+  HINSTANCE hFirst = run::LoadModule(&kDorvikResources);
+  HINSTANCE hSecond = run::LoadModule(&kDorvikResources);
+  char cmdLine[] = "";
+  HWND hwndFirst = InitInstance(hFirst, 0, cmdLine);
+  ASSERT_NE(hwndFirst, 0);
+  HWND hScreenFirst = hScreenWnd;
+  int nClasses = testing_controls::LiveObjects()["class"];
+  testing_controls::FailCall(testing_controls::Fault::RegisterClass, 1, 0);
+  HWND hwndSecond = InitInstance(hSecond, hFirst, cmdLine);
+  ASSERT_NE(hwndSecond, 0);
+  EXPECT_NE(hwndSecond, hwndFirst);
+  EXPECT_NE(hScreenWnd, hScreenFirst);
+  EXPECT_EQ(GetParent(hScreenWnd), hwndSecond);
+  EXPECT_FALSE(IsWindowVisible(hwndSecond));
+  EXPECT_EQ(testing_controls::LiveObjects()["class"], nClasses);
 }
 
 }  // namespace
