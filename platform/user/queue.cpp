@@ -1,6 +1,7 @@
 // The task's message queue: posted messages, then the quit flag, then paints
 // and due timers, all made when asked for. Sent messages call the procedure
 // directly after the WH_CALLWNDPROC hooks.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -26,6 +27,11 @@ struct Queue {
   POINT lastPos{0, 0};
 };
 Queue g_queue;
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const RECT& x, const RECT& y) { return EqualRect(&x, &y); });
+}
 
 bool InRange(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -167,7 +173,17 @@ LONG DispatchMessage(const MSG* msg) {
   }
   Window* w = Find(msg->hwnd);
   if (!w) return 0;
-  return CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message != WM_PAINT)
+    return CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A procedure that leaves the update region as it was would get WM_PAINT
+  // for ever and stall the run: that region counts as painted.
+  std::vector<RECT> before = w->update.Rects();
+  LONG r = CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if ((w = Find(msg->hwnd)) && !w->update.Empty() && SameRects(w->update.Rects(), before)) {
+    w->update.Clear();
+    w->erase = false;
+  }
+  return r;
 }
 
 DWORD GetMessagePos(void) { return MAKELONG(g_queue.lastPos.x, g_queue.lastPos.y); }

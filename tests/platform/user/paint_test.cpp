@@ -63,6 +63,14 @@ TEST_F(Paint, BeginPaintIsClippedToTheUpdateRegionAndErasesWhenAsked) {
   EXPECT_EQ(Count(w, WM_PAINT), 2);
 }
 
+TEST_F(Paint, AWindowThatIgnoresPaintingIsNotAskedForEver) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Answer() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT*) { return m == WM_PAINT; };
+  Pump();
+  EXPECT_EQ(Count(w, WM_PAINT), 1);
+  EXPECT_FALSE(user::HasReadyWork());
+}
+
 TEST_F(Paint, ChildrenClipTheirParentOnlyWithClipChildren) {
   struct Case {
     DWORD parentStyle;
