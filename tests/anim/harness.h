@@ -106,10 +106,13 @@ class Folder {
     path_ = std::filesystem::temp_directory_path() /
             ("dorvik-anim-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::create_directories(path_);
-    dos_ = *run::HostPathToDos(path_.string()) + "\\";
   }
   ~Folder() { std::filesystem::remove_all(path_); }
-  const char* dos() const { return dos_.c_str(); }
+  // Once the run has started: its drive map gives the DOS path.
+  const char* dos() {
+    dos_ = *run::HostPathToDos(path_.string()) + "\\";
+    return dos_.c_str();
+  }
 
   void Write(const std::string& name, const Bytes& bytes) const {
     std::ofstream(path_ / name, std::ios::binary)
