@@ -301,3 +301,111 @@ TEST(ReadPictureFile, NoFreeSlotIsRefused) {
 
 }  // namespace
 }  // namespace picture_test
+
+namespace picture_test {
+namespace {
+
+// Containers whose packed data does not fit its picture: the unpackers stop
+// at the ends of their blocks, and what no stream reached stays black.
+TEST(ReadPictureFile, PackedDataIsHeldToItsBlocks) {
+  BitmapSpec spec;
+  spec.bits = 24;
+  spec.width = 4;  // 12-byte rows: 24 bytes of pixels
+  spec.height = 2;
+  Bytes plain = MakeBitmap(spec);
+  const long headerEnd = 14 + 40;
+  Bytes table(8, 0);
+  table[4] = 0x11, table[5] = 0x22, table[6] = 0x33, table[7] = 0x44;
+  Bytes endless = {0x71, 200};       // 200 units of entry 1, no end code
+  Bytes shortRun = {0x11};           // one unit, no end code
+  Bytes beyond = {0x1F, 200, 0x00};  // an entry the table does not supply
+  Bytes lzssLong = {0x01, 0x41, 0xEE, 0xFF, 0xEE, 0xFF, 0xEE, 0xFF};  // 1 + 18 x 3 bytes
+  struct Case {
+    const char* what;
+    Bytes file;
+    Bytes pixels;  // the bits block as read
+  } cases[] = {
+      {"run table past the image", MakeContainer(plain, 1, 0, 0, table, endless, headerEnd),
+       Bytes{0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44,
+             0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44}},
+      {"run table ending early", MakeContainer(plain, 1, 0, 0, table, shortRun, headerEnd),
+       [] {
+         Bytes b(24, 0);
+         b[0] = 0x11, b[1] = 0x22, b[2] = 0x33, b[3] = 0x44;
+         return b;
+       }()},
+      {"table entry beyond the table", MakeContainer(plain, 1, 0, 0, table, beyond, headerEnd),
+       Bytes(24, 0)},
+      {"LZSS past the image", MakeContainer(plain, 2, 0, 0, {}, lzssLong, headerEnd),
+       Bytes(24, 0x41)},
+  };
+  for (const Case& c : cases) {
+    std::string name = Scratch("packed.pic", c.file);
+    Read read(scratchDos, name);
+    ASSERT_NE(0, read.bitmap) << c.what;
+    ASSERT_EQ(24u, GlobalSize(read.bits)) << c.what;
+    const BYTE* bits = static_cast<const BYTE*>(GlobalLock(read.bits));
+    EXPECT_EQ(c.pixels, Bytes(bits, bits + 24)) << c.what;
+  }
+}
+
+// Refused memory, contexts and bitmaps end the read without a message of
+// the reader's own and without leaving anything behind.
+TEST(ReadPictureFile, PlatformRefusalsEndTheReadQuietly) {
+  using testing_controls::Fault;
+  struct Case {
+    Fault fault;
+    int nth;
+    bool paletteMade;
+  } cases[] = {
+      {Fault::GlobalAlloc, 1, false},  // header block
+      {Fault::GlobalAlloc, 2, false},  // scratch block
+      {Fault::GlobalAlloc, 3, false},  // LOGPALETTE block
+      {Fault::GlobalAlloc, 4, true},   // bits block
+      {Fault::GlobalAlloc, 5, true},   // packed data
+      {Fault::GlobalLock, 1, false},  {Fault::GlobalLock, 4, true},
+      {Fault::GetDC, 1, true},        {Fault::CreateDIBitmap, 1, true},
+  };
+  run::SetAnswerPolicy(run::AnswerPolicy::Cancel);
+  for (const Case& c : cases) {
+    int objects = Live("global") + Live("palette") + Live("bitmap") + Live("dc") + Live("file");
+    size_t from = events.size();
+    testing_controls::FailCall(c.fault, c.nth, 0);
+    {
+      Read read(FixtureDos(), "c2-8.pic");
+      testing_controls::ClearFaults();
+      std::string what =
+          std::string(testing_controls::FaultName(c.fault)) + " " + std::to_string(c.nth);
+      EXPECT_EQ(0, read.bitmap) << what;
+      EXPECT_EQ(c.paletteMade, read.palette != 0) << what;
+      for (size_t i = from; i < events.size(); i++)
+        EXPECT_EQ(std::string::npos, events[i].find("style=0x0030")) << what << ": " << events[i];
+    }
+    EXPECT_EQ(objects,
+              Live("global") + Live("palette") + Live("bitmap") + Live("dc") + Live("file"))
+        << testing_controls::FaultName(c.fault) << " " << c.nth;
+  }
+  run::SetAnswerPolicy(run::AnswerPolicy::Default);
+}
+
+// The packer's output reads back as the bitmap it was made from, for
+// pictures that give the encoders little to match.
+TEST(PicturePacker, ContainersReadBackAsTheirBitmap) {
+  std::string tool = DORVIK_BINARY_DIR "/dorvik-picpack";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "dorvik-picpack is not built";
+  for (const char* source : {"big24.bmp", "bm1-core.bmp", "bm4-info.bmp", "small8.bmp"}) {
+    for (int method : {0, 1, 2}) {
+      std::string name = std::string("packed-") + std::to_string(method) + "-" + source;
+      std::string command = tool + " --method " + std::to_string(method) + " --at 7,-3 " +
+                            FixtureDir() + source + " " + scratchHost + name;
+      ASSERT_EQ(0, std::system(command.c_str())) << command;
+      Read read(scratchDos, name);
+      ExpectPixels(read, Reference(ReadHostFile(FixtureDir() + source)), name);
+      EXPECT_EQ(7, read.x) << name;
+      EXPECT_EQ(-3, read.y) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace picture_test
