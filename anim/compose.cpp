@@ -12,10 +12,7 @@
 #define DIB_HEADER_BLOCK 1064  // BITMAPINFOHEADER and 256 colour entries
 
 // Bits per pixel as the composition reads them: 16 is read as 24.
-static int ComposeDepth(const BITMAP* bm) {
-  int bits = bm->bmBitsPixel * bm->bmPlanes;
-  return bits == 16 ? 24 : bits;
-}
+static int ComposeDepth(const BITMAP* bm) { return bm->bmBitsPixel == 16 ? 24 : bm->bmBitsPixel; }
 
 static DWORD DibRowSize(int bits, int width) { return ((DWORD)(bits * width + 31) / 32) * 4; }
 
@@ -23,7 +20,7 @@ static void FillDibHeader(BITMAPINFOHEADER* header, const BITMAP* bm, int bits, 
   header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = bm->bmWidth;
   header->biHeight = bm->bmHeight;
-  header->biPlanes = 1;
+  header->biPlanes = bm->bmPlanes;
   header->biBitCount = (WORD)bits;
   header->biCompression = BI_RGB;
   header->biSizeImage = size;
