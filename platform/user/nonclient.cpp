@@ -15,7 +15,7 @@ constexpr int kBox = 18;      // system-menu and size boxes
 
 const COLORREF kSysColors[] = {
     RGB(192, 192, 192),  // COLOR_SCROLLBAR
-    RGB(192, 192, 192),  // COLOR_BACKGROUND
+    RGB(0, 0, 0),        // COLOR_BACKGROUND: the desktop, black as the screen starts
     RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
     RGB(255, 255, 255),  // COLOR_INACTIVECAPTION
     RGB(255, 255, 255),  // COLOR_MENU
