@@ -233,8 +233,9 @@ HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t n
     lHeight = (LONG)GetDword(abInfo + 8);
     dwClrUsed = GetDword(abInfo + 32);
   }
-  if (nBits < 1 || nBits > (bCore ? 24 : 32) || lWidth < 1 || lHeight < 1 || lWidth > MAX_PICTURE_SIDE ||
-      lHeight > MAX_PICTURE_SIDE || (nBits <= 8 && dwClrUsed > (DWORD)(1 << nBits))) {
+  if (nBits < 1 || nBits > (bCore ? 24 : 32) || lWidth < 1 || lHeight < 1 ||
+      lWidth > MAX_PICTURE_SIDE || lHeight > MAX_PICTURE_SIDE ||
+      (nBits <= 8 && dwClrUsed > (DWORD)(1 << nBits))) {
     ReportPictureError(hWndOwner, MSG_BITMAP_UNSUPPORTED, lpszPath);
     return 0;
   }
