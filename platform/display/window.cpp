@@ -153,8 +153,8 @@ bool OpenWindow(int width, int height) {
                               height, SDL_WINDOW_RESIZABLE);
   if (p.window) {
     SDL_SetWindowMaximumSize(p.window, width, height);
-    p.renderer = SDL_CreateRenderer(p.window, -1, 0);
-    if (!p.renderer) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
+    // Software rendering: the screen is small, and no GL driver is loaded.
+    p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (p.renderer)
     p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
