@@ -187,8 +187,25 @@ void NextMissing(Output& out) {
        "NXT_SET missing.bmp 1"});
 }
 
+// A picture wider than the window, scrolled: frames reach the screen at their
+// picture position less the scroll position.
+void Scrolled(Output& out) {
+  const std::string d = "anim-scrolled";
+  Canvas back = Striped(160, 48);
+  for (int x = 0; x < 160; x += 16) back.Rect(x, 0, 1, 48, InkOf(kBlack));
+  Bmp(out, d, "wide.bmp", back);
+  At(out, d, "flip.bmp", Filled(8, 8, kRed), 120, 4);
+  Bmp(out, d, "m1.bmp", Filled(8, 8, kGreen));
+  Bmp(out, d, "m2.bmp", Filled(8, 8, kBlue));
+  Rud(out, d, "scrolled.rud",
+      {"NOL_SET wide.bmp", "NOL_OFF flip.bmp NO_LOOP 1 100",
+       "NOL_MOV m1.bmp m2.bmp NO_LOOP 3 100 mov_clr 100 30 4 0", "TIM_SET no_auto min 1 max 1"});
+}
+
 }  // namespace
 
+// New cases use colours already in the palette, so that the fixtures of the
+// others keep their bytes.
 void DrawCases(Output& out) {
   InkOf(kBlack);  // index 0: black
   WorkedExample(out);
@@ -202,6 +219,7 @@ void DrawCases(Output& out) {
   Masked8(out);
   Next(out);
   NextMissing(out);
+  Scrolled(out);
 }
 
 }  // namespace scene
