@@ -1,0 +1,24 @@
+// The picture reader on whole files: a BM file or a container of any method,
+// shown through the load dispatcher as a host's request would show it, painted,
+// and then deleted. Nothing may be left behind.
+#include "harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartProgram();
+  // Whatever the first message box and the first paint create once.
+  LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "missing.bmp");
+  fuzz::ResetProgram();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::LeakCheck leaks;
+  fuzz::WriteScratch("p.bmp", {reinterpret_cast<const char*>(data), size});
+  LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "p.bmp");
+  fuzz::Pump();
+  SendMessage(hMainWnd, HM_GETWIDTH, 0, 0);
+  SendMessage(hMainWnd, HM_GETHEIGHT, 0, 0);
+  fuzz::ResetProgram();
+  leaks.Verify();
+  return 0;
+}
