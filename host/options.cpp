@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 namespace host {
 namespace {
@@ -149,6 +150,9 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
   }
   if (o->script && (o->file || o->snapshot || o->runMs))
     return *error = "--script does not take FILE, --run or --snapshot", Parsed::Error;
+  std::error_code ec;
+  if (!o->workDir.empty() && !std::filesystem::is_directory(o->workDir, ec))
+    return *error = "no directory " + o->workDir, Parsed::Error;
   if (o->file && !run::Utf8ToCp932(*o->file))
     return *error = "\"" + *o->file + "\" cannot be written in code page 932", Parsed::Error;
   return Parsed::Run;

@@ -19,7 +19,7 @@ TEST(CommandOptions, ReadsEveryOption) {
   ASSERT_EQ(
       Parse({"--headless",    "--script", "s.txt",     "--events=-", "--screen",  "800x600",
              "--depth",       "8",        "--seed",    "42",         "--mode",    "standard",
-             "--drive",       "d=/tmp",   "--drive",   "E=/srv",     "--workdir", "/w",
+             "--drive",       "d=/tmp",   "--drive",   "E=/srv",     "--workdir", "/",
              "--windows-dir", "/win",     "--cmdline", "-x 1",       "--fail",    "GlobalAlloc:3:2",
              "--fail",        "SetTimer"},
             &o, &error),
@@ -36,7 +36,7 @@ TEST(CommandOptions, ReadsEveryOption) {
   ASSERT_EQ(o.drives.size(), 2u);
   EXPECT_EQ(o.drives[0], (std::pair<char, std::string>('D', "/tmp")));
   EXPECT_EQ(o.drives[1].first, 'E');
-  EXPECT_EQ(o.workDir, "/w");
+  EXPECT_EQ(o.workDir, "/");
   EXPECT_EQ(o.windowsDir, "/win");
   EXPECT_EQ(o.cmdline, "-x 1");
   ASSERT_EQ(o.faults.size(), 2u);
@@ -85,6 +85,7 @@ TEST(CommandOptions, UsageErrors) {
       {{"--fail", "NoSuchCall"}, "bad value for --fail: \"NoSuchCall\""},
       {{"--fail", "GlobalAlloc:0"}, "bad value for --fail: \"GlobalAlloc:0\""},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--workdir", "/no/such/dir"}, "no directory /no/such/dir"},
       {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run or --snapshot"},
       {{"\xF0\x9F\x98\x80.bmp"}, "\"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
   };
