@@ -409,3 +409,35 @@ TEST(PicturePacker, ContainersReadBackAsTheirBitmap) {
 
 }  // namespace
 }  // namespace picture_test
+
+namespace picture_test {
+namespace {
+
+// Damaged files, made by changing bytes of the headers, tables and packed
+// streams of good ones: every read ends, cleanly, with a bitmap or without
+// one, and leaves no file open and no block, palette or bitmap behind.
+TEST(ReadPictureFile, DamagedFilesAreReadSafely) {
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  int objects = Live("global") + Live("palette") + Live("bitmap") + Live("dc") + Live("file");
+  for (const char* source : {"c1-8.pic", "c2-8.pic", "bm4-core.bmp", "bm8-rle.bmp", "c1-24.pic"}) {
+    Bytes good = ReadHostFile(FixtureDir() + source);
+    for (int round = 0; round < 60; round++) {
+      Bytes bad = good;
+      int changes = 1 + next() % 4;
+      for (int i = 0; i < changes; i++) {
+        // Mostly the first 160 bytes (headers and the start of the table).
+        size_t at = next() % 4 ? next() % 160 : next() % bad.size();
+        bad[at] = static_cast<uint8_t>(next());
+      }
+      if (round % 10 == 9) bad.resize(next() % bad.size());
+      if (bad.size() >= 18 && bad[0] == 'C' && round % 2)
+        Set32(bad, 14, static_cast<uint32_t>(bad.size()));
+      Read read(scratchDos, Scratch("damaged.pic", bad));
+    }
+  }
+  EXPECT_EQ(objects, Live("global") + Live("palette") + Live("bitmap") + Live("dc") + Live("file"));
+}
+
+}  // namespace
+}  // namespace picture_test
