@@ -76,11 +76,19 @@ void FollowWindow() {
     show.text = path;
     QueueAction([show] { RunStep(show); });
   };
+  // F1 opens the About box, once: a press while it is asked for or open does
+  // nothing.
   events.keyDown = [](int key) {
     if (key != VK_F1) return false;
-    Step about;
-    about.command = Command::About;
-    QueueAction([about] { RunStep(about); });
+    static bool aboutAsked = false;
+    if (aboutAsked) return true;
+    aboutAsked = true;
+    QueueAction([] {
+      Step about;
+      about.command = Command::About;
+      RunStep(about);
+      aboutAsked = false;
+    });
     return true;
   };
   run::SetWindowEvents(std::move(events));
