@@ -56,8 +56,11 @@ TEST_F(Dispatcher, ExtensionDecidesTheScriptLoader) {
     const char* name;
     bool script;
   } cases[] = {
-      {"A.RUD", true}, {"b.Rud", true},   {"c.rudx", true}, {"rud", false}, {"e.", false},
-      {"f", false},    {"g.bcax", false}, {"h.bmp", false}, {"i.r", false}, {"j.rud.bmp", false},
+      // The extension is up to three characters behind the last dot, whatever
+      // their case: "rud" of pic.rudx, "bca" of pic.bcax.
+      {"PIC.RUD", true}, {"pic.Rud", true},      {"pic.rudx", true}, {"pic.bcax", false},
+      {"rud", false},    {"pic.", false},        {"pic", false},     {"pic.bmp", false},
+      {"pic.r", false},  {"pic.rud.bmp", false},
   };
   Bytes file = Picture24(4, 4);
   for (const Case& c : cases) {
