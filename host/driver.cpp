@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <optional>
 
 #include "app/app.h"
@@ -154,7 +155,9 @@ void RunStep(const Step& step) {
     case Command::SnapshotScreen: {
       HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
       if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
-      if (!run::SaveSnapshot(hwnd, step.text)) Complain(step, "cannot save " + step.text);
+      std::filesystem::path png = step.text;
+      if (png.is_relative() && !g_settings.snapshotDir.empty()) png = g_settings.snapshotDir / png;
+      if (!run::SaveSnapshot(hwnd, png.string())) Complain(step, "cannot save " + png.string());
       return;
     }
     case Command::Title:

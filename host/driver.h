@@ -13,8 +13,9 @@
 namespace host {
 
 struct DriverSettings {
-  std::string startDir;    // host paths of `show` are relative to it
-  bool closeAtEnd = true;  // send HM_CLOSE once the last step is done
+  std::string startDir;     // host paths of `show` are relative to it
+  bool closeAtEnd = true;   // send HM_CLOSE once the last step is done
+  std::string snapshotDir;  // relative snapshot paths are taken in it; empty: the current directory
 };
 
 void StartDriver(std::vector<Step> steps, const DriverSettings& settings);

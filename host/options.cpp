@@ -66,6 +66,7 @@ const char* UsageText() {
          "  --run MS               without a script: let MS milliseconds pass, then close\n"
          "  --snapshot PNG         without a script: save the host window before closing\n"
          "  --fail NAME[:N[:COUNT]]  for tests: make calls N.. of platform call NAME fail\n"
+         "  --snapshot-dir DIR     for tests: relative snapshot paths are taken in DIR\n"
          "  --help, --version      this text; the version\n"
          "\n"
          "The exit status is Dorvik's exit code; 2 for a usage or script error.\n";
@@ -93,9 +94,10 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
       o->file = arg;
       continue;
     }
-    static const char* const kValued[] = {
-        "--script",  "--events",      "--screen",  "--depth", "--seed",     "--mode", "--drive",
-        "--workdir", "--windows-dir", "--cmdline", "--run",   "--snapshot", "--fail"};
+    static const char* const kValued[] = {"--script",       "--events",  "--screen", "--depth",
+                                          "--seed",         "--mode",    "--drive",  "--workdir",
+                                          "--windows-dir",  "--cmdline", "--run",    "--snapshot",
+                                          "--snapshot-dir", "--fail"};
     if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued))
       return *error = "unknown option " + arg, Parsed::Error;
     std::string value;
@@ -143,6 +145,8 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
       o->runMs = static_cast<long>(n);
     } else if (arg == "--snapshot") {
       o->snapshot = value;
+    } else if (arg == "--snapshot-dir") {
+      o->snapshotDir = value;
     } else {
       ok = Fault(value, o);
     }

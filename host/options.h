@@ -32,6 +32,7 @@ struct Options {
   std::string cmdline;  // UTF-8
   long runMs = 0;
   std::optional<std::string> snapshot;
+  std::string snapshotDir;  // for tests: where relative snapshot paths go
   std::optional<std::string> file;
   std::vector<PlannedFault> faults;
 };

@@ -160,6 +160,7 @@ int RunSession(const Options& o, std::vector<Step> steps) {
   DriverSettings driver;
   driver.startDir = o.workDir.empty() ? std::filesystem::current_path(ec).string() : o.workDir;
   driver.closeAtEnd = o.headless;
+  driver.snapshotDir = o.snapshotDir;
   StartDriver(std::move(steps), driver);
   run::SetIdleHandler(DriverStep);
 

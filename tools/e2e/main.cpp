@@ -2,12 +2,12 @@
 //
 //   dorvik-e2e DORVIK CASE_DIR WORK_DIR
 //
-// Runs `DORVIK --headless --script script --events WORK_DIR/events [args]` in
-// CASE_DIR, moves the PNG files that the script's snapshot commands wrote into
-// WORK_DIR, and compares the event log with expected.events (exactly) and each
-// snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an
-// exit status that is not the low 8 bits of the last `exit N` line, fails the
-// case. With UPDATE_EXPECTED=1 the expected files are written from this run.
+// Runs `DORVIK --headless --script script --events WORK_DIR/events
+// --snapshot-dir WORK_DIR [args]` in CASE_DIR (so the snapshots are written
+// into WORK_DIR, never into the sources), and compares the event log with expected.events (exactly)
+// and each snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an exit status
+// that is not the low 8 bits of the last `exit N` line, fails the case. With UPDATE_EXPECTED=1 the
+// expected files are written from this run.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
   fs::remove_all(work, ec);
   fs::create_directories(work);
 
-  std::vector<std::string> command = {dorvik.string(), "--headless", "--script",
-                                      "script",        "--events",   (work / "events").string()};
+  std::vector<std::string> command = {dorvik.string(),  "--headless", "--script",
+                                      "script",         "--events",   (work / "events").string(),
+                                      "--snapshot-dir", work.string()};
   if (fs::exists(dir / "args")) {
     std::istringstream in(ReadAll(dir / "args"));
     std::string line;
@@ -139,23 +140,16 @@ int main(int argc, char** argv) {
     for (const std::string& w : Words(line)) command.push_back(w);
   }
   std::vector<std::string> snapshots = Snapshots(ReadAll(dir / "script"));
-  for (const std::string& name : snapshots) fs::remove(dir / name, ec);
+  for (const std::string& name : snapshots) fs::create_directories((work / name).parent_path());
 
   int status = Run(command, dir, work);
-  for (const std::string& name : snapshots) {
-    fs::path from = dir / name, to = work / fs::path(name).filename();
-    if (fs::exists(from)) {
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-      fs::remove(from);
-    }
-  }
   std::string events = ReadAll(work / "events");
   std::string errors = ReadAll(work / "stderr");
 
   if (update) {
     std::ofstream(dir / "expected.events", std::ios::binary) << events;
     for (const std::string& name : snapshots) {
-      fs::path shot = work / fs::path(name).filename();
+      fs::path shot = work / name;
       if (fs::exists(shot))
         fs::copy_file(shot, dir / ("expected-" + shot.filename().string()),
                       fs::copy_options::overwrite_existing);
@@ -185,7 +179,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& name : snapshots) {
     std::string file = fs::path(name).filename().string();
-    ok = SamePicture(dir / ("expected-" + file), work / file, work / ("diff-" + file)) && ok;
+    ok = SamePicture(dir / ("expected-" + file), work / name, work / ("diff-" + file)) && ok;
   }
   if (!ok && !errors.empty()) std::cerr << "--- standard error of dorvik ---\n" << errors;
   return ok ? 0 : 1;
