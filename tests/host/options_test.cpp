@@ -16,14 +16,14 @@ Parsed Parse(std::vector<std::string> args, Options* o, std::string* error) {
 TEST(CommandOptions, ReadsEveryOption) {
   Options o;
   std::string error;
-  ASSERT_EQ(
-      Parse({"--headless",    "--script", "s.txt",     "--events=-", "--screen",  "800x600",
-             "--depth",       "8",        "--seed",    "42",         "--mode",    "standard",
-             "--drive",       "d=/tmp",   "--drive",   "E=/srv",     "--workdir", "/",
-             "--windows-dir", "/win",     "--cmdline", "-x 1",       "--fail",    "GlobalAlloc:3:2",
-             "--fail",        "SetTimer"},
-            &o, &error),
-      Parsed::Run)
+  ASSERT_EQ(Parse({"--headless", "--script",       "s.txt",     "--events=-",      "--screen",
+                   "800x600",    "--depth",        "8",         "--seed",          "42",
+                   "--mode",     "standard",       "--drive",   "d=/tmp",          "--drive",
+                   "E=/srv",     "--workdir",      "/",         "--windows-dir",   "/win",
+                   "--cmdline",  "-x 1",           "--fail",    "GlobalAlloc:3:2", "--fail",
+                   "SetTimer",   "--snapshot-dir", "/tmp/shots"},
+                  &o, &error),
+            Parsed::Run)
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.script, "s.txt");
