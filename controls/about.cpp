@@ -24,6 +24,7 @@ static void CopyTextCut(LPSTR lpszDest, LPCSTR lpszSource, int16_t nSize) {
     lpEnd = lpNext;
   }
   n = (int16_t)(lpEnd - lpszSource);
+  if (n > nSize - 1) n = nSize - 1;  // already so; lets the compiler see the bound
   for (int16_t i = 0; i < n; i++) lpszDest[i] = lpszSource[i];
   lpszDest[n] = '\0';
 }
