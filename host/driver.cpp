@@ -46,6 +46,8 @@ void ShowFile(const Step& step) {
   std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
                                        ? std::optional<std::string>(step.text)
                                        : DosPathOf(step.text, g_settings.startDir);
+  if (!dos && !run::Utf8ToCp932(step.text))
+    return Complain(step, "\"" + step.text + "\" cannot be written in code page 932");
   if (!dos) return Complain(step, "no drive letter is free for \"" + step.text + "\"");
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }

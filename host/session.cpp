@@ -52,12 +52,13 @@ run::Settings SettingsOf(const Options& o) {
 // The real window's events become host actions between steps.
 void FollowWindow() {
   run::WindowEvents events;
+  // Closing the window asks Dorvik to close, as the host's own end would.
   events.closed = [] {
     QueueAction([] {
-      if (HWND hwnd = AnyHostWindow()) {
-        DestroyWindow(hwnd);
-      } else if (HWND main = DorvikMainWindow()) {
+      if (HWND main = DorvikMainWindow()) {
         SendMessage(main, HM_CLOSE, 0, 0);
+      } else if (HWND hwnd = AnyHostWindow()) {
+        DestroyWindow(hwnd);
       }
     });
   };
