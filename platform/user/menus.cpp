@@ -204,9 +204,8 @@ void OpenSystemMenu(HWND hwnd) {
   g_menus.popupMenu = menu;
   g_menus.pressed = false;
   g_menus.openedAt = runtime::NowMs();
-  g_menus.popup =
-      CreateWindowInternal(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
-                           wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);
+  g_menus.popup = CreateWindowInternal(0, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
+                                       wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);
   if (!g_menus.popup) return;
   ShowWindow(g_menus.popup, SW_SHOWNA);
   UpdateWindow(g_menus.popup);

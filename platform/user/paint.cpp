@@ -2,8 +2,8 @@
 // scrolling. Clipping follows the original rules: a window is clipped by its
 // parents' client areas; its children clip it only with WS_CLIPCHILDREN;
 // windows above it clip it when it (or the ancestor concerned) is top-level
-// or has WS_CLIPSIBLINGS. Invalidating a window without WS_CLIPCHILDREN
-// invalidates the children under the area too, and parents paint first.
+// or has WS_CLIPSIBLINGS. A child clips only within its parent's client area. Invalidating a window
+// without WS_CLIPCHILDREN invalidates the children under the area too, and parents paint first.
 #include <algorithm>
 
 #include "gdi/screen.h"
@@ -25,7 +25,9 @@ std::vector<LiveDC> g_dcs;
 gdi::Region DCVisible(const LiveDC& d) {
   Window* w = Find(d.hwnd);
   if (!w) return gdi::Region();
-  if (w == Desktop()) return gdi::Region(w->rect);
+  // GetDC(0) draws on the whole screen; the desktop's own painting stays
+  // behind the windows.
+  if (w == Desktop() && !d.paint) return gdi::Region(w->rect);
   gdi::Region v = VisibleRegion(w, d.client);
   if (d.paint) {
     gdi::Region c = d.paintClip;
@@ -97,24 +99,34 @@ void ClipSiblingsAbove(const Window* x, gdi::Region& vis) {
   for (HWND h : p->children) {
     if (h == x->hwnd) break;
     Window* s = Find(h);
-    if (s->style & WS_VISIBLE) vis.Subtract(ScreenWindowRect(s));
+    if (s->style & WS_VISIBLE)
+      vis.Subtract(gdi::RectIntersection(ScreenWindowRect(s), ScreenClientRect(p)));
   }
 }
 
 }  // namespace
 
-gdi::Region VisibleRegion(const Window* w, bool clientOnly) {
+namespace {
+
+gdi::Region Visible(const Window* w, bool clientOnly, bool clipChildren) {
   if (!ReallyVisible(w)) return gdi::Region();
   gdi::Region vis(clientOnly ? ScreenClientRect(w) : ScreenWindowRect(w));
   for (Window* a = Find(w->parent); a; a = Find(a->parent)) vis.Intersect(ScreenClientRect(a));
-  if (w->style & WS_CLIPCHILDREN)
+  if (clipChildren && (w->style & WS_CLIPCHILDREN))
     for (HWND h : w->children) {
       Window* c = Find(h);
-      if (c->style & WS_VISIBLE) vis.Subtract(ScreenWindowRect(c));
+      if (c->style & WS_VISIBLE)
+        vis.Subtract(gdi::RectIntersection(ScreenWindowRect(c), ScreenClientRect(w)));
     }
   for (const Window* x = w; x && x != Desktop(); x = Find(x->parent)) ClipSiblingsAbove(x, vis);
   return vis;
 }
+
+}  // namespace
+
+gdi::Region VisibleRegion(const Window* w, bool clientOnly) { return Visible(w, clientOnly, true); }
+
+gdi::Region ShownArea(const Window* w) { return Visible(w, false, false); }
 
 void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
   gdi::Region r = clientArea;

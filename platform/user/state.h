@@ -116,6 +116,9 @@ void FinishHooks();
 // ---- Painting (paint.cpp) ----
 // The region a DC of the window may draw in (screen coordinates).
 gdi::Region VisibleRegion(const Window* w, bool clientOnly);
+// The screen area that the window and its children take (what moving or
+// hiding it uncovers).
+gdi::Region ShownArea(const Window* w);
 // Invalidates the part of a screen area that each window shows (erase on).
 void InvalidateScreenArea(const gdi::Region& area);
 void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase);

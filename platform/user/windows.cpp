@@ -58,6 +58,15 @@ void Link(Window* w, HWND parent, bool atTop) {
     p->children.push_back(w->hwnd);
 }
 
+// The client area as the window's WM_NCCALCSIZE makes it, never inverted.
+RECT ClientFromWindowRectSent(HWND hwnd, const RECT& rect) {
+  RECT r = rect;
+  SendMessage(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&r);
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
 void FreeWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
@@ -173,14 +182,6 @@ void FinishWindows() {
   g_table = Table{};
 }
 
-RECT ClientFromWindowRectSent(HWND hwnd, const RECT& rect) {
-  RECT r = rect;
-  SendMessage(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&r);
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                           int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                           void* param) {
@@ -261,7 +262,7 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   if (!w) return;
   bool shown = ReallyVisible(w);
   gdi::Region before;
-  if (shown && repaint) before = VisibleRegion(w, false);
+  if (shown && repaint) before = ShownArea(w);
   RECT oldClient = w->client;
   w->rect = rect;
   if (w->rect.right < w->rect.left) w->rect.right = w->rect.left;
@@ -279,7 +280,7 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
     if (sized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))
       InvalidateAll(w);
     else
-      InvalidateScreenArea(VisibleRegion(w, false));
+      InvalidateScreenArea(ShownArea(w));
     SendNcPaints();
     if (!(w = Find(hwnd))) return;
   }
@@ -381,7 +382,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   bool repaint = !(flags & SWP_NOREDRAW);
   if (flags & SWP_HIDEWINDOW) {
     if (!(w->style & WS_VISIBLE)) return TRUE;
-    gdi::Region before = ReallyVisible(w) ? VisibleRegion(w, false) : gdi::Region();
+    gdi::Region before = ReallyVisible(w) ? ShownArea(w) : gdi::Region();
     w->style &= ~WS_VISIBLE;
     ClearUpdate(w);
     UpdateDCGeometry();
@@ -393,6 +394,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOZORDER)) {
     Window* p = Find(w->parent);
     auto& c = p->children;
+    std::vector<HWND> order = c;
+    gdi::Region before = ShownArea(w);
     c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     if (insertAfter == HWND_BOTTOM)
       c.push_back(hwnd);
@@ -400,8 +403,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       c.insert(c.begin(), hwnd);
     else
       c.insert(std::find(c.begin(), c.end(), insertAfter) + 1, hwnd);
-    UpdateDCGeometry();
-    if (ReallyVisible(w) && repaint) InvalidateScreenArea(VisibleRegion(w, false)), SendNcPaints();
+    if (c != order) {
+      UpdateDCGeometry();
+      // What the window gained and what it gave up are shown anew.
+      gdi::Region after = ShownArea(w), changed = after;
+      changed.Subtract(before);
+      before.Subtract(after);
+      changed.Add(before);
+      if (repaint) {
+        InvalidateScreenArea(changed);
+        SendNcPaints();
+      }
+    }
   }
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
     RECT r = w->rect;
@@ -443,7 +456,7 @@ HWND SetParent(HWND child, HWND newParent) {
   if (!p || IsDescendant(child, newParent)) return 0;
   HWND old = w->parent;
   bool shown = ReallyVisible(w);
-  gdi::Region before = shown ? VisibleRegion(w, false) : gdi::Region();
+  gdi::Region before = shown ? ShownArea(w) : gdi::Region();
   Unlink(w);
   Link(w, newParent, true);
   if (newParent == DesktopHandle() && (w->style & WS_CHILD)) w->owner = 0;

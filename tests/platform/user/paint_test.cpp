@@ -106,6 +106,55 @@ TEST_F(Paint, WindowsAboveClipWindowsBelow) {
   EXPECT_EQ(Count(below, WM_PAINT), 1);
 }
 
+TEST_F(Paint, TheDesktopRepaintsWhatAWindowUncoversAndNothingElse) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND stays = Top(200, 200, 50, 50, WS_POPUP | WS_VISIBLE);
+  Pump();
+  FillClient(w, kRed);
+  FillClient(stays, kRed);
+  MoveWindow(w, 0, 0, 60, 60, TRUE);  // uncovers an L
+  Pump();
+  EXPECT_EQ(ScreenPixel(80, 10), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(ScreenPixel(10, 80), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(ScreenPixel(80, 80), GetSysColor(COLOR_BACKGROUND));
+  MoveWindow(w, 300, 0, 100, 100, TRUE);
+  Pump();
+  EXPECT_EQ(ScreenPixel(10, 10), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(ScreenPixel(210, 210), kRed);
+}
+
+// A child is clipped by its parent's client area, so the parent's frame stays
+// its own; and shrinking a window uncovers its children's area too.
+TEST_F(Paint, ChildrenCountOnlyInsideTheirParentsClientArea) {
+  HWND parent = Top(0, 0, 100, 100, WS_POPUP | WS_BORDER | WS_CLIPCHILDREN | WS_VISIBLE);
+  Child(parent, 0, 0, 200, 200);  // larger than the parent
+  Pump();
+  HDC dc = GetWindowDC(parent);
+  EXPECT_NE(SetPixel(dc, 99, 50, kRed), CLR_INVALID);  // the right border
+  EXPECT_EQ(SetPixel(dc, 50, 50, kRed), CLR_INVALID);  // under the child
+  ReleaseDC(parent, dc);
+  FillClient(parent, kRed);
+  MoveWindow(parent, 0, 0, 40, 40, TRUE);
+  Pump();
+  EXPECT_EQ(ScreenPixel(60, 60), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(ScreenPixel(99, 50), GetSysColor(COLOR_BACKGROUND));
+}
+
+TEST_F(Paint, RaisingAWindowRepaintsOnlyWhatItGains) {
+  HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND above = Top(50, 50, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  BringWindowToTop(above);  // already on top
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(above, &update, FALSE));
+  BringWindowToTop(below);
+  ASSERT_TRUE(GetUpdateRect(below, &update, FALSE));
+  RECT gained{50, 50, 100, 100};
+  EXPECT_TRUE(EqualRect(&update, &gained));
+  EXPECT_FALSE(GetUpdateRect(above, &update, FALSE));
+  EXPECT_EQ(GetWindow(below, GW_HWNDFIRST), below);
+}
+
 TEST_F(Paint, ADeviceContextFollowsItsWindowWhenItMoves) {
   HWND w = Top(0, 0, 50, 50, WS_POPUP | WS_VISIBLE);
   Pump();
