@@ -18,6 +18,16 @@ void Redraw(HWND hwnd) {
   UpdateWindow(hwnd);
 }
 
+// WM_CTLCOLOR to the parent; the default colours when it gives no brush.
+HBRUSH ControlColor(HWND control, HDC dc, int kind) {
+  Window* w = Find(control);
+  HWND parent = w && (w->style & WS_CHILD) ? w->parent : 0;
+  HBRUSH brush =
+      parent ? (HBRUSH)SendMessage(parent, WM_CTLCOLOR, dc, MAKELPARAM(control, kind)) : 0;
+  if (brush) return brush;
+  return (HBRUSH)DefWindowProc(control, WM_CTLCOLOR, dc, MAKELPARAM(control, kind));
+}
+
 // "#123" names a resource by number.
 LPCSTR ResourceName(const std::string& text) {
   if (text.size() > 1 && text[0] == '#') return MAKEINTRESOURCE(std::atoi(text.c_str() + 1));
@@ -247,15 +257,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
-
-HBRUSH ControlColor(HWND control, HDC dc, int kind) {
-  Window* w = Find(control);
-  HWND parent = w && (w->style & WS_CHILD) ? w->parent : 0;
-  HBRUSH brush =
-      parent ? (HBRUSH)SendMessage(parent, WM_CTLCOLOR, dc, MAKELPARAM(control, kind)) : 0;
-  if (brush) return brush;
-  return (HBRUSH)DefWindowProc(control, WM_CTLCOLOR, dc, MAKELPARAM(control, kind));
-}
 
 void RegisterControlClasses() {
   HCURSOR arrow = LoadCursor(0, IDC_ARROW);

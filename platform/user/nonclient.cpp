@@ -316,12 +316,16 @@ int HitTest(const Window* w, POINT screen) {
   return HTBORDER;
 }
 
+namespace {
+
 bool ScrollBarRect(const Window* w, int bar, RECT* out) {
   if (!BarLocal(w, bar, out)) return false;
   RECT wr = ScreenWindowRect(w);
   OffsetRect(out, wr.left, wr.top);
   return true;
 }
+
+}  // namespace
 
 void BeginScrollTracking(HWND hwnd, int bar, POINT screen) {
   Window* w = Find(hwnd);

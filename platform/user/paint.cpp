@@ -70,6 +70,14 @@ bool TouchesFrame(const Window* w, const gdi::Region& screenArea) {
   return !frame.Empty();
 }
 
+void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
+  gdi::Region r = clientArea;
+  r.Intersect(ClientBounds(w));
+  if (r.Empty()) return;
+  w->update.Add(r);
+  if (erase) w->erase = true;
+}
+
 // Invalidates what w shows of a screen area, and of its children where w
 // does not clip them.
 void InvalidateTree(Window* w, const gdi::Region& screenArea, bool erase) {
@@ -127,14 +135,6 @@ gdi::Region Visible(const Window* w, bool clientOnly, bool clipChildren) {
 gdi::Region VisibleRegion(const Window* w, bool clientOnly) { return Visible(w, clientOnly, true); }
 
 gdi::Region ShownArea(const Window* w) { return Visible(w, false, false); }
-
-void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
-  gdi::Region r = clientArea;
-  r.Intersect(ClientBounds(w));
-  if (r.Empty()) return;
-  w->update.Add(r);
-  if (erase) w->erase = true;
-}
 
 void InvalidateScreenArea(const gdi::Region& area) {
   if (area.Empty()) return;

@@ -77,9 +77,6 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
                           void* param);
 void StartWindows(int screenWidth, int screenHeight);
 void FinishWindows();
-// Sets the window rectangle (parent client coordinates), recomputes the client
-// area, sends WM_MOVE and WM_SIZE for what changed and repaints as asked.
-void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint);
 // Recomputes the client area after a frame change (scroll bars appearing).
 void RecalcFrame(HWND hwnd);
 // Screen position of the client area's (0, 0) and of the window's corner.
@@ -121,7 +118,6 @@ gdi::Region VisibleRegion(const Window* w, bool clientOnly);
 gdi::Region ShownArea(const Window* w);
 // Invalidates the part of a screen area that each window shows (erase on).
 void InvalidateScreenArea(const gdi::Region& area);
-void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase);
 void InvalidateAll(Window* w);  // client and frame of w and its children
 void ClearUpdate(Window* w);    // w and its children
 // The first window, parents first, whose WM_PAINT is due.
@@ -137,8 +133,6 @@ void FinishPaint();
 RECT ClientFromWindowRect(const Window* w, const RECT& rect);  // the frame's insets
 void PaintFrame(HWND hwnd);
 int HitTest(const Window* w, POINT screen);
-// Scroll bar parts of a window (screen coordinates); false when not shown.
-bool ScrollBarRect(const Window* w, int bar, RECT* out);
 void BeginScrollTracking(HWND hwnd, int bar, POINT screen);
 bool ScrollTracking();
 void TrackScrollMouse(UINT message, POINT screen);
@@ -168,7 +162,6 @@ void FinishDialogs();
 void FinishIcons();
 // A system icon (IDI_*) of its own, which the caller destroys.
 HICON CreateSystemIcon(LPCSTR name);
-HBRUSH ControlColor(HWND control, HDC dc, int kind);  // WM_CTLCOLOR to the parent
 
 // ---- Painting helpers shared by the frame, controls and boxes ----
 int TextWidth(const std::string& cp932);  // system font: 8 pixels a byte

@@ -257,6 +257,8 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
   return Find(hwnd) ? hwnd : 0;
 }
 
+namespace {
+
 void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   Window* w = Find(hwnd);
   if (!w) return;
@@ -287,6 +289,8 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
   if (sized && Find(hwnd)) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
 }
+
+}  // namespace
 
 void RecalcFrame(HWND hwnd) {
   Window* w = Find(hwnd);
