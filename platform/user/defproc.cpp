@@ -29,14 +29,19 @@ LRESULT SysCommand(HWND hwnd, Window* w, WPARAM command) {
     case SC_CLOSE:
       SendMessage(hwnd, WM_CLOSE, 0, 0);
       break;
-    case SC_MINIMIZE:
-      w->style |= WS_MINIMIZE;
-      ShowWindow(hwnd, SW_HIDE);
+    case SC_MAXIMIZE:
+      // The window takes the whole screen; SC_RESTORE brings its place back.
+      if (!(w->style & WS_MAXIMIZE) && !(w->style & WS_CHILD)) {
+        w->restore = w->rect;
+        w->style |= WS_MAXIMIZE;
+        MoveWindow(hwnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+      }
       break;
     case SC_RESTORE:
-      if (w->style & WS_MINIMIZE) {
-        w->style &= ~WS_MINIMIZE;
-        ShowWindow(hwnd, SW_SHOW);
+      if (w->style & WS_MAXIMIZE) {
+        w->style &= ~WS_MAXIMIZE;
+        RECT r = w->restore;
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
       }
       break;
     case SC_KEYMENU:
@@ -57,9 +62,12 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     case HTSYSMENU:
       OpenSystemMenu(hwnd);
       break;
-    case HTMINBUTTON:
-      SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+    case HTMAXBUTTON: {
+      Window* w = Find(hwnd);
+      WPARAM command = w && (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+      SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
       break;
+    }
   }
   return 0;
 }

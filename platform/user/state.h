@@ -50,6 +50,7 @@ struct Window {
   std::vector<HWND> children;  // top of the z-order first
   RECT rect{};                 // in the parent's client coordinates
   RECT client{};               // in the parent's client coordinates
+  RECT restore{};              // the place to go back to from WS_MAXIMIZE
   std::string text;
   WNDPROC proc = nullptr;
   HINSTANCE instance = 0;

@@ -268,3 +268,31 @@ TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(Input, TheMaximizeBoxTogglesBetweenTheWholeScreenAndTheWindowsPlace) {
+  HWND w = Top(40, 30, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Pump();
+  RECT r;
+  GetWindowRect(w, &r);
+  POINT box{r.right - 8, r.top + 8};
+  Click(box.x, box.y);
+  Pump();
+  RECT full, screen{0, 0, 640, 480};
+  GetWindowRect(w, &full);
+  EXPECT_TRUE(EqualRect(&full, &screen));
+  EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_MAXIMIZE);
+  runtime::AdvanceClock(1000);
+  Click(640 - 8, 8);
+  Pump();
+  RECT back;
+  GetWindowRect(w, &back);
+  EXPECT_TRUE(EqualRect(&back, &r));
+  SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // no icons here: the window stays
+  EXPECT_TRUE(IsWindowVisible(w));
+}
+
+}  // namespace
+}  // namespace usertest
