@@ -32,6 +32,7 @@ struct Menus {
   HWND popupOwner = 0;
   HMENU popupMenu = 0;
   uint32_t openedAt = 0;
+  int selected = -1;     // the highlighted item
   bool pressed = false;  // a press inside the popup's session (not the one that opened it)
 };
 Menus g_menus;
@@ -81,6 +82,36 @@ void ClosePopup() {
   if (popup) DestroyWindow(popup);
 }
 
+bool Selectable(const Item& i) { return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+
+// The selectable item under a client point of the popup, or -1.
+int ItemAt(HWND popup, POINT p) {
+  Menu* m = FindMenu(g_menus.popupMenu);
+  if (!m) return -1;
+  RECT cr;
+  GetClientRect(popup, &cr);
+  std::vector<RECT> rects = ItemRects(*m, cr.right);
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (PtInRect(&rects[i], p) && Selectable(m->items[i])) return (int)i;
+  return -1;
+}
+
+void Select(int index) {
+  if (index == g_menus.selected) return;
+  g_menus.selected = index;
+  InvalidateRect(g_menus.popup, nullptr, FALSE);
+  UpdateWindow(g_menus.popup);
+}
+
+// Closes the popup; a chosen item sends its command to the window.
+void Choose(int index) {
+  Menu* m = FindMenu(g_menus.popupMenu);
+  UINT id = m && index >= 0 && (size_t)index < m->items.size() ? m->items[index].id : 0;
+  HWND owner = g_menus.popupOwner;
+  ClosePopup();
+  if (id && IsWindow(owner)) SendMessage(owner, WM_SYSCOMMAND, id, 0);
+}
+
 void PaintPopup(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -102,6 +133,9 @@ void PaintPopup(HWND hwnd) {
       std::string text;
       for (char c : it.text.substr(0, it.text.find('\t')))
         if (c != '&') text += c;
+      bool lit = (int)i == g_menus.selected;
+      if (lit) FillSolid(dc, rects[i], GetSysColor(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       TextOut(dc, 12, rects[i].top + 1, text.c_str(), (int)text.size());
     }
   }
@@ -132,23 +166,13 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       g_menus.pressed = true;
       return 0;
     }
+    case WM_MOUSEMOVE:
+      Select(ItemAt(hwnd, POINT{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)}));
+      return 0;
     case WM_LBUTTONUP: {
-      POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
-      HWND owner = g_menus.popupOwner;
-      UINT chosen = 0;
-      if (Menu* m = FindMenu(g_menus.popupMenu)) {
-        RECT cr;
-        GetClientRect(hwnd, &cr);
-        std::vector<RECT> rects = ItemRects(*m, cr.right);
-        for (size_t i = 0; i < rects.size(); ++i)
-          if (PtInRect(&rects[i], p) &&
-              !(m->items[i].flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)))
-            chosen = m->items[i].id;
-      }
+      int index = ItemAt(hwnd, POINT{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)});
       // The release of the press that opened the popup leaves it open.
-      if (!chosen && !g_menus.pressed) return 0;
-      ClosePopup();
-      if (chosen && IsWindow(owner)) SendMessage(owner, WM_SYSCOMMAND, chosen, 0);
+      if (index >= 0 || g_menus.pressed) Choose(index);
       return 0;
     }
   }
@@ -182,7 +206,28 @@ void DestroyMenuOf(Window* w) {
 // While the popup is open it takes the keyboard; Escape closes it.
 bool MenuTakesKey(int virtualKey, bool down) {
   if (!g_menus.popup) return false;
-  if (down && virtualKey == VK_ESCAPE) ClosePopup();
+  Menu* m = FindMenu(g_menus.popupMenu);
+  if (!down || !m) return true;
+  int n = (int)m->items.size();
+  switch (virtualKey) {
+    case VK_ESCAPE:
+      ClosePopup();
+      break;
+    case VK_RETURN:
+      if (g_menus.selected >= 0) Choose(g_menus.selected);
+      break;
+    case VK_UP:
+    case VK_DOWN: {
+      int step = virtualKey == VK_DOWN ? 1 : n - 1;
+      int at = g_menus.selected < 0 ? (virtualKey == VK_DOWN ? n - 1 : 0) : g_menus.selected;
+      for (int k = 0; k < n; ++k) {
+        at = (at + step) % n;
+        if (Selectable(m->items[at])) break;
+      }
+      Select(at);
+      break;
+    }
+  }
   return true;
 }
 
@@ -203,6 +248,7 @@ void OpenSystemMenu(HWND hwnd) {
   g_menus.popupOwner = hwnd;
   g_menus.popupMenu = menu;
   g_menus.pressed = false;
+  g_menus.selected = -1;
   g_menus.openedAt = runtime::NowMs();
   g_menus.popup = CreateWindowInternal(0, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
                                        wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);

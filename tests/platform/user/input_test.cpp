@@ -251,6 +251,23 @@ TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
   for (const Seen& s : Log())
     if (s.hwnd == w && s.message == WM_SYSCOMMAND) commands.push_back(s.wParam);
   EXPECT_EQ(commands, (std::vector<WPARAM>{999}));
+  // Alt+Space opens it for the keyboard: Up from nothing is the last item.
+  SetFocus(w);
+  user::InjectKey(VK_MENU, true);
+  user::InjectKey(VK_SPACE, true);
+  user::InjectKey(VK_SPACE, false);
+  user::InjectKey(VK_MENU, false);
+  Pump();
+  ASSERT_NE(GetCapture(), 0);
+  Log().clear();
+  user::InjectKey(VK_UP, true);
+  user::InjectKey(VK_RETURN, true);
+  Pump();
+  EXPECT_EQ(GetCapture(), 0);
+  ASSERT_EQ(Count(w, WM_SYSCOMMAND), 1);
+  for (const Seen& s : Log()) {
+    if (s.message == WM_SYSCOMMAND) EXPECT_EQ(s.wParam, 999);
+  }
   // Escape closes it without a command; a double click on the box closes the window.
   Click(wr.left + 8, wr.top + 8);
   ASSERT_NE(GetCapture(), 0);
