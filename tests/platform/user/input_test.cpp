@@ -266,7 +266,9 @@ TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
   EXPECT_EQ(GetCapture(), 0);
   ASSERT_EQ(Count(w, WM_SYSCOMMAND), 1);
   for (const Seen& s : Log()) {
-    if (s.message == WM_SYSCOMMAND) EXPECT_EQ(s.wParam, 999);
+    if (s.message == WM_SYSCOMMAND) {
+      EXPECT_EQ(s.wParam, 999);
+    }
   }
   // Escape closes it without a command; a double click on the box closes the window.
   Click(wr.left + 8, wr.top + 8);
