@@ -151,6 +151,8 @@ bool AnswerOpenMessageBox(run::AnswerPolicy policy) {
 
 bool MessageBoxOpen() { return !g_boxes.empty(); }
 
+void FinishMessageBoxes() { g_boxes.clear(); }
+
 }  // namespace user
 
 using namespace user;

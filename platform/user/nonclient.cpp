@@ -349,6 +349,8 @@ void BeginScrollTracking(HWND hwnd, int bar, POINT screen) {
 
 bool ScrollTracking() { return g_track.active; }
 
+void EndScrollTracking() { g_track = Tracking{}; }
+
 void TrackScrollMouse(UINT message, POINT screen) {
   Window* w = Find(g_track.hwnd);
   RECT r;

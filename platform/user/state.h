@@ -136,6 +136,7 @@ void PaintFrame(HWND hwnd);
 int HitTest(const Window* w, POINT screen);
 void BeginScrollTracking(HWND hwnd, int bar, POINT screen);
 bool ScrollTracking();
+void EndScrollTracking();  // without messages, when the run ends
 void TrackScrollMouse(UINT message, POINT screen);
 HBRUSH SysColorBrush(int index);  // a stock brush when there is one, else 0
 
@@ -160,6 +161,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND
 int RunModal(HWND dialog, HWND owner, LPARAM param);
 void RegisterControlClasses();
 void FinishDialogs();
+void FinishMessageBoxes();
 void FinishIcons();
 // A system icon (IDI_*) of its own, which the caller destroys.
 HICON CreateSystemIcon(LPCSTR name);

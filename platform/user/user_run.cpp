@@ -27,6 +27,8 @@ void Start(const run::Settings& settings) {
 // freed without messages, in that order.
 void Finish() {
   gdi::SetPaletteChangedHandler(nullptr);
+  EndScrollTracking();
+  FinishMessageBoxes();
   FinishDialogs();
   FinishPaint();
   FinishWindows();

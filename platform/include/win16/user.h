@@ -153,9 +153,8 @@
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW                                            \
-  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | \
-   WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW \
+  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_CHILDWINDOW WS_CHILD
 #define WS_EX_TOPMOST 0x00000008L
@@ -326,12 +325,11 @@ ATOM RegisterClass(const WNDCLASS* wc);  // 0 on failure (a duplicate name too)
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* out);
 int GetClassName(HWND hwnd, LPSTR buffer, int size);
-HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU menuOrId,
-                  HINSTANCE instance, void* param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
-                    int x, int y, int width, int height, HWND parent,
-                    HMENU menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                    void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
@@ -340,8 +338,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);  // TRUE if it was disabled before
 BOOL IsChild(HWND parent, HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);  // TRUE if it was visible before
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
-                  UINT flags);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void BringWindowToTop(HWND hwnd);
 HWND SetParent(HWND child, HWND newParent);
 HWND GetParent(HWND hwnd);
@@ -362,8 +359,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value);
 LONG_PTR GetWindowLong(HWND hwnd, int index);
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
 WORD GetClassWord(HWND hwnd, int index);
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int GetSystemMetrics(int index);
 HWND GetActiveWindow(void);
 HWND SetActiveWindow(HWND hwnd);
@@ -466,7 +462,7 @@ HWND GetFocus(void);
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture(void);
 HWND GetCapture(void);
-int GetKeyState(int virtualKey);  // high bit set while down
+int GetKeyState(int virtualKey);    // high bit set while down
 HCURSOR SetCursor(HCURSOR cursor);  // previous cursor
 void GetCursorPos(POINT* out);
 void SetCursorPos(int x, int y);
@@ -565,16 +561,15 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
-int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                   DLGPROC proc, LPARAM initParam);
+int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                   LPARAM initParam);
 void EndDialog(HWND dialog, int result);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
 void SetDlgItemText(HWND dialog, int id, LPCSTR text);
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
-                           LPARAM lParam);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void MapDialogRect(HWND dialog, RECT* rect);
 LONG GetDialogBaseUnits(void);  // x low word, y high word
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
