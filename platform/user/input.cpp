@@ -170,6 +170,7 @@ void InjectMouseButton(run::MouseButton button, bool down, int x, int y) {
   UINT message =
       left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
   if (left && ScrollTracking()) return TrackScrollMouse(message, pt);
+  if (down) CloseMenuOutside(pt);
   if (g_input.capture) {
     if (down) g_input.lastWindow = 0;  // a press elsewhere ends any double click
     PostMessage(g_input.capture, message, KeyFlags(), ClientPoint(g_input.capture, pt));

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "runtime/accounting.h"
-#include "runtime/clock.h"
 #include "user/state.h"
 
 namespace user {
@@ -31,9 +30,7 @@ struct Menus {
   HWND popup = 0;
   HWND popupOwner = 0;
   HMENU popupMenu = 0;
-  uint32_t openedAt = 0;
-  int selected = -1;     // the highlighted item
-  bool pressed = false;  // a press inside the popup's session (not the one that opened it)
+  int selected = -1;  // the highlighted item
 };
 Menus g_menus;
 
@@ -78,7 +75,6 @@ std::vector<RECT> ItemRects(const Menu& m, int width) {
 void ClosePopup() {
   HWND popup = g_menus.popup;
   g_menus.popup = 0;
-  if (GetCapture() == popup) ReleaseCapture();
   if (popup) DestroyWindow(popup);
 }
 
@@ -151,30 +147,12 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return HTCLIENT;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_LBUTTONDOWN: {
-      // A second press on the system-menu box soon after the first closes the window.
-      POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
-      ClientToScreen(hwnd, &p);
-      HWND owner = g_menus.popupOwner;
-      Window* o = Find(owner);
-      if (!g_menus.pressed && o && HitTest(o, p) == HTSYSMENU &&
-          runtime::NowMs() - g_menus.openedAt <= kDoubleClickMs) {
-        ClosePopup();
-        SendMessage(owner, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(p.x, p.y));
-        return 0;
-      }
-      g_menus.pressed = true;
-      return 0;
-    }
     case WM_MOUSEMOVE:
       Select(ItemAt(hwnd, POINT{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)}));
       return 0;
-    case WM_LBUTTONUP: {
-      int index = ItemAt(hwnd, POINT{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)});
-      // The release of the press that opened the popup leaves it open.
-      if (index >= 0 || g_menus.pressed) Choose(index);
+    case WM_LBUTTONUP:
+      Choose(ItemAt(hwnd, POINT{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)}));
       return 0;
-    }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -201,6 +179,14 @@ void DestroyMenuOf(Window* w) {
   if (w->hwnd == g_menus.popupOwner && g_menus.popup) ClosePopup();
   if (w->sysMenu) FreeMenu(w->sysMenu);
   w->sysMenu = 0;
+}
+
+// A press outside the popup closes it and then goes on as any press does.
+void CloseMenuOutside(POINT screen) {
+  Window* p = Find(g_menus.popup);
+  if (!p) return;
+  RECT r = ScreenWindowRect(p);
+  if (!PtInRect(&r, screen)) ClosePopup();
 }
 
 // While the popup is open it takes the keyboard; Escape closes it.
@@ -247,15 +233,12 @@ void OpenSystemMenu(HWND hwnd) {
   int f = (w->style & WS_THICKFRAME) ? 4 : 1;
   g_menus.popupOwner = hwnd;
   g_menus.popupMenu = menu;
-  g_menus.pressed = false;
   g_menus.selected = -1;
-  g_menus.openedAt = runtime::NowMs();
   g_menus.popup = CreateWindowInternal(0, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
                                        wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);
   if (!g_menus.popup) return;
   ShowWindow(g_menus.popup, SW_SHOWNA);
   UpdateWindow(g_menus.popup);
-  SetCapture(g_menus.popup);
 }
 
 void FinishMenus() {

@@ -150,6 +150,7 @@ void StartInput();
 void DestroyMenuOf(Window* w);
 void OpenSystemMenu(HWND hwnd);
 bool MenuTakesKey(int virtualKey, bool down);  // true while a popup menu is open
+void CloseMenuOutside(POINT screen);
 void FinishMenus();
 
 // ---- Dialogs and controls ----

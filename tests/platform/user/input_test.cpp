@@ -221,6 +221,14 @@ TEST_F(Input, CursorsAndIcons) {
 namespace usertest {
 namespace {
 
+// The popup is the topmost window while it is open.
+HWND OpenPopup() {
+  HWND top = GetWindow(GetDesktopWindow(), GW_CHILD);
+  char name[16] = "";
+  GetClassName(top, name, sizeof name);
+  return std::string(name) == "#32768" ? top : 0;
+}
+
 TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
   HWND w = Top(0, 0, 300, 200, WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE);
   HMENU menu = GetSystemMenu(w, FALSE);
@@ -236,21 +244,37 @@ TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
   Pump();
   RECT wr;
   GetWindowRect(w, &wr);
+  auto commands = [&] {
+    std::vector<WPARAM> out;
+    for (const Seen& s : Log())
+      if (s.hwnd == w && s.message == WM_SYSCOMMAND) out.push_back(s.wParam);
+    Log().clear();
+    return out;
+  };
+
   Click(wr.left + 8, wr.top + 8);  // the system-menu box
-  HWND popup = GetCapture();
-  ASSERT_NE(popup, 0);
-  EXPECT_TRUE(IsWindowVisible(popup));  // the release that opened it leaves it open
   Pump();
+  HWND popup = OpenPopup();
+  ASSERT_NE(popup, 0);  // the release that opened it leaves it open
   RECT pr;
   GetWindowRect(popup, &pr);
   Log().clear();
   Click(pr.left + 20, pr.bottom - 10);  // the last item
   Pump();
   EXPECT_FALSE(IsWindow(popup));
-  std::vector<WPARAM> commands;
-  for (const Seen& s : Log())
-    if (s.hwnd == w && s.message == WM_SYSCOMMAND) commands.push_back(s.wParam);
-  EXPECT_EQ(commands, (std::vector<WPARAM>{999}));
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{999}));
+
+  // A press elsewhere closes it and is a press as any other.
+  Click(wr.left + 8, wr.top + 8);
+  Pump();
+  ASSERT_NE(OpenPopup(), 0);
+  runtime::AdvanceClock(1000);
+  Click(150, 150);
+  Pump();
+  EXPECT_EQ(OpenPopup(), 0);
+  EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 1);
+  EXPECT_TRUE(commands().empty());
+
   // Alt+Space opens it for the keyboard: Up from nothing is the last item.
   SetFocus(w);
   user::InjectKey(VK_MENU, true);
@@ -258,25 +282,21 @@ TEST_F(Input, TheSystemMenuBoxOpensAPopupWhoseItemsSendSysCommands) {
   user::InjectKey(VK_SPACE, false);
   user::InjectKey(VK_MENU, false);
   Pump();
-  ASSERT_NE(GetCapture(), 0);
+  ASSERT_NE(OpenPopup(), 0);
   Log().clear();
   user::InjectKey(VK_UP, true);
   user::InjectKey(VK_RETURN, true);
   Pump();
-  EXPECT_EQ(GetCapture(), 0);
-  ASSERT_EQ(Count(w, WM_SYSCOMMAND), 1);
-  for (const Seen& s : Log()) {
-    if (s.message == WM_SYSCOMMAND) {
-      EXPECT_EQ(s.wParam, 999);
-    }
-  }
+  EXPECT_EQ(OpenPopup(), 0);
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{999}));
+
   // Escape closes it without a command; a double click on the box closes the window.
   Click(wr.left + 8, wr.top + 8);
-  ASSERT_NE(GetCapture(), 0);
+  Pump();
+  ASSERT_NE(OpenPopup(), 0);
   user::InjectKey(VK_ESCAPE, true);
   user::InjectKey(VK_ESCAPE, false);
-  EXPECT_EQ(GetCapture(), 0);
-  Pump();
+  EXPECT_EQ(OpenPopup(), 0);
   runtime::AdvanceClock(1000);
   Click(wr.left + 8, wr.top + 8);
   Click(wr.left + 8, wr.top + 8);
