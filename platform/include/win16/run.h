@@ -52,7 +52,7 @@ void SetIdleHandler(IdleHandler handler);
 // Returns false when nothing at all can ever happen (no timer, no input).
 bool DefaultIdle();
 // Headless: advances the virtual clock to the next timer or to `until`,
-// whichever comes first; true when time moved. With a window: waits for input
+// whichever comes first; true when time moved or a timer is due. With a window: waits for input
 // or the next timer, at most until `until`.
 bool IdleUntil(DWORD until);
 // The earliest timer deadline on the run's clock, or nothing.
@@ -66,7 +66,8 @@ void LogEvent(const std::string& line);
 // Without a namer every window is "other" and 0 is "none".
 void SetWindowNamer(std::function<std::string(HWND)> namer);
 std::string WindowName(HWND hwnd);
-// A text in double quotes with \\, \" and \r escaped, code page 932 converted.
+// A text in double quotes with \\, \", \r and \n escaped (an event stays one
+// line), code page 932 converted.
 std::string QuoteText(std::string_view cp932);
 
 // ---- Message-box answers ----------------------------------------------------
