@@ -52,8 +52,8 @@ void SetIdleHandler(IdleHandler handler);
 // Returns false when nothing at all can ever happen (no timer, no input).
 bool DefaultIdle();
 // Headless: advances the virtual clock to the next timer or to `until`,
-// whichever comes first; true when time moved or a timer is due. With a window: waits for input
-// or the next timer, at most until `until`.
+// whichever comes first; true when time moved or a timer is due. With a
+// window: waits for input or the next timer, at most until `until`.
 bool IdleUntil(DWORD until);
 // The earliest timer deadline on the run's clock, or nothing.
 std::optional<DWORD> NextTimerDue();
