@@ -82,6 +82,17 @@ void ReleaseModules() {
 
 }  // namespace kernel
 
+namespace kernel {
+namespace {
+void (*g_releaseHandler)(const RESOURCE_MODULE*) = nullptr;
+}  // namespace
+
+void SetModuleReleaseHandler(void (*handler)(const RESOURCE_MODULE* module)) {
+  g_releaseHandler = handler;
+}
+
+}  // namespace kernel
+
 namespace run {
 
 HINSTANCE LoadModule(const RESOURCE_MODULE* module) {
@@ -95,6 +106,7 @@ void FreeModule(HINSTANCE instance) {
   for (auto& [h, i] : kernel::Instances().Objects())
     if (i.module == m) return;  // another instance still uses the module
   std::erase_if(kernel::g_overrides, [m](auto& o) { return o.first == m; });
+  if (kernel::g_releaseHandler) kernel::g_releaseHandler(m);
 }
 
 }  // namespace run

@@ -6,6 +6,7 @@
 #include "display/window.h"
 #include "gdi/screen.h"
 #include "kernel/kernel_run.h"
+#include "kernel/modules.h"
 #include "runtime/clock.h"
 #include "user/user_run.h"
 #include "win16/user.h"
@@ -27,6 +28,7 @@ void Start(const Settings& settings) {
   kernel::Start(settings);
   gdi::StartDisplay(settings.screenWidth, settings.screenHeight, settings.depth);
   user::Start(settings);
+  kernel::SetModuleReleaseHandler(user::ReleaseModule);
   if (!settings.headless) display::OpenWindow(settings.screenWidth, settings.screenHeight);
 }
 
