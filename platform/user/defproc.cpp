@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user/state.h"
+#include "win16/run.h"
 
 namespace user {
 namespace {
@@ -60,7 +61,9 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       BeginScrollTracking(hwnd, SB_HORZ, PointOf(lParam));
       break;
     case HTSYSMENU:
-      OpenSystemMenu(hwnd);
+      // Only a real mouse opens the popup; scripted presses of headless runs
+      // stay presses (a double one still closes the window).
+      if (!run::CurrentSettings().headless) OpenSystemMenu(hwnd);
       break;
     case HTMAXBUTTON: {
       Window* w = Find(hwnd);
