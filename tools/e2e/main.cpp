@@ -8,6 +8,7 @@
 // and each snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an exit status
 // that is not the low 8 bits of the last `exit N` line, fails the case. With UPDATE_EXPECTED=1 the
 // expected files are written from this run.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,8 +73,18 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::pat
     execv(args[0], args.data());
     _exit(127);
   }
+  // A run that never ends (a stalled modal loop waiting for a key, say) is
+  // ended after two minutes: headless cases take well under a second.
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= 120000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      std::cerr << "dorvik did not end within 120 s\n";
+      return -1;
+    }
+    usleep(10000);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -157,7 +168,7 @@ int main(int argc, char** argv) {
     std::cout << "updated the expected files of " << dir.filename() << "\n";
   }
 
-  bool ok = true;
+  bool ok = status >= 0;
   if (events != ReadAll(dir / "expected.events")) {
     std::cerr << "the event log differs (- expected, + this run):\n" << std::flush;
     std::string diff = "diff -u '" + (dir / "expected.events").string() + "' '" +
