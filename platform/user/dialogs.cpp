@@ -134,7 +134,8 @@ int RunModal(HWND dlg, HWND owner, LPARAM param) {
   if (SendMessage(dlg, WM_INITDIALOG, first, param) && first && IsWindow(first)) SetFocus(first);
   bool disabled = owner && IsWindow(owner) && IsWindowEnabled(owner);
   if (disabled) EnableWindow(owner, FALSE);
-  if (IsWindow(dlg)) {
+  // A dialog ended while it was made is never shown.
+  if (IsWindow(dlg) && FindDialog(dlg) && !FindDialog(dlg)->ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     UpdateWindow(dlg);
   }

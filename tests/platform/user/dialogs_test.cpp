@@ -169,6 +169,29 @@ TEST_F(Dialogs, DialogBoxFailsForAMissingTemplateOrControlClassOrOnDemand) {
   EXPECT_TRUE(events_.empty());
 }
 
+int g_shown;
+BOOL EndAtOnceProc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) EndDialog(dlg, 42);
+  if (message == WM_SHOWWINDOW && wParam) ++g_shown;
+  return message == WM_INITDIALOG;
+}
+
+TEST_F(Dialogs, EndedDuringInitialisationItIsNeverShown) {
+  g_shown = 0;
+  EXPECT_EQ(DialogBox(module_, "TESTDLG", owner_, EndAtOnceProc), 42);
+  EXPECT_EQ(g_shown, 0);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+TEST_F(Dialogs, QuitInsideTheLoopEndsTheDialogAndReachesTheOuterLoop) {
+  AfterTime(20, [] { PostQuitMessage(5); });
+  EXPECT_EQ(DialogBox(module_, "TESTDLG", owner_, TestDlgProc), 0);
+  EXPECT_FALSE(IsWindow(g_dialog));
+  MSG m;
+  EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+  EXPECT_EQ(m.wParam, 5);
+}
+
 TEST_F(Dialogs, MessageBoxesAnswerToKeysAndButtons) {
   struct Case {
     UINT style;

@@ -29,6 +29,17 @@ TEST_F(Messages, PostedMessagesComeFirstThenQuitThenPaintsThenTimers) {
   EXPECT_FALSE(PostMessage(0x7777, WM_USER, 0, 0));  // no such window
 }
 
+TEST_F(Messages, TheQueueHoldsAHundredAndTwentyPostedMessages) {
+  HWND w = Top(0, 0, 10, 10, WS_POPUP);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(PostMessage(w, WM_USER, i, 0));
+  EXPECT_FALSE(PostMessage(w, WM_USER, 120, 0));
+  Pump();
+  EXPECT_EQ(Count(w, WM_USER), 120);
+  EXPECT_TRUE(PostMessage(w, WM_USER, 0, 0));
+  DestroyWindow(w);  // its posted messages go with it
+  EXPECT_FALSE(user::HasReadyWork());
+}
+
 TEST_F(Messages, GetMessageAnswersFalseForQuit) {
   PostQuitMessage(3);
   MSG m;
