@@ -1,5 +1,7 @@
 #include "host/script.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <sstream>
 
@@ -239,9 +241,10 @@ const char* CommandName(Command command) {
   return "?";
 }
 
+// Key names are matched without regard to case ("pagedown" is PageDown).
 int KeyFromName(const std::string& name) {
   for (const KeyName& k : kKeys)
-    if (name == k.name) return k.key;
+    if (strcasecmp(name.c_str(), k.name) == 0) return k.key;
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
     return std::toupper(static_cast<unsigned char>(name[0]));
   return 0;

@@ -98,6 +98,8 @@ TEST(ScriptParser, Keys) {
       {"Escape", false, VK_ESCAPE},
       {"ctrl+x", true, 'X'},
       {"Space", false, VK_SPACE},
+      {"pagedown", false, VK_NEXT},
+      {"ctrl+END", true, VK_END},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
