@@ -1,5 +1,7 @@
 // Text reading out of the buffer window: lines, tokens and numbers, the
 // refill margin, the cut of long texts; and the writers.
+#include <cstring>
+
 #include "services_run.h"
 
 namespace services_test {
@@ -97,6 +99,41 @@ TEST_F(FileTextTest, WindowIsRefilledBeforeALineCanStraddleIt) {
   ASSERT_EQ(pieces.size(), 41u);
   for (int i = 0; i < 40; i++) EXPECT_EQ(pieces[i], (Piece{101, line})) << i;
   EXPECT_EQ(pieces[40], (Piece{0, ""}));
+}
+
+// Texts made of separators, quotes, line ends and letters, read whole with
+// small windows: every read ends, stores at most FILE_TEXT_SIZE bytes, and
+// the position never runs past the end of the file and its last line end.
+TEST_F(FileTextTest, ArbitraryTextsReadWithinBounds) {
+  const char alphabet[] = "ab \t,\"\r\n\r\nxyz";
+  uint32_t seed = 12345;
+  for (int file = 0; file < 40; file++) {
+    std::string content;
+    int size = 200 + file * 97;
+    for (int i = 0; i < size; i++) {
+      seed = seed * 1103515245 + 12345;
+      content += (seed >> 16) % 7 == 0 ? std::string(300, 'q')
+                                       : std::string(1, alphabet[(seed >> 16) % 13]);
+    }
+    for (Reader reader : {ReadFileLine, ReadFileToken}) {
+      WriteHostFile("any.txt", content);
+      ASSERT_EQ(OpenFileSlot(0, DosPath("any.txt").c_str(), OF_READ, 0, 1, 1000), 0);
+      char text[FILE_TEXT_SIZE + 16];
+      int calls = 0;
+      for (LONG n = 1; n > 0; calls++) {
+        memset(text, '!', sizeof text);
+        n = reader(0, 0, text);
+        ASSERT_GE(n, 0);
+        if (n > 0) {
+          EXPECT_LT(strlen(text), (size_t)FILE_TEXT_SIZE);
+        }
+        EXPECT_EQ(text[FILE_TEXT_SIZE], '!');
+        EXPECT_LE(FileSlots[0].lPosition, (LONG)content.size() + 1);
+        ASSERT_LE(calls, (int)content.size() + 1);
+      }
+      CloseFileSlot(0);
+    }
+  }
 }
 
 TEST_F(FileTextTest, TextReadAfterASeekGoesOnFromThere) {
