@@ -46,14 +46,18 @@ Bytes ColumnPicture(int width, int height) {
 const Bytes kCols64 = ColumnPicture(64, 8);
 const Bytes kCols20 = ColumnPicture(20, 8);
 const Bytes kLogo = ColumnPicture(64, 32);
+const Bytes kPicUp = ColumnPicture(8, 8);
+const Bytes kPicDown = ColumnPicture(16, 8);
 
 const RESOURCE_BLOB kBitmaps[] = {
     {"COLS64", kCols64.data(), static_cast<DWORD>(kCols64.size())},
     {"COLS20", kCols20.data(), static_cast<DWORD>(kCols20.size())},
     {"PGM_LOGO", kLogo.data(), static_cast<DWORD>(kLogo.size())},
+    {"PIC_UP", kPicUp.data(), static_cast<DWORD>(kPicUp.size())},
+    {"PIC_DOWN", kPicDown.data(), static_cast<DWORD>(kPicDown.size())},
 };
 
-const RESOURCE_MODULE kTestPictures = {"CtlPics", nullptr, 0, kBitmaps, 3, nullptr, 0, nullptr, 0};
+const RESOURCE_MODULE kTestPictures = {"CtlPics", nullptr, 0, kBitmaps, 5, nullptr, 0, nullptr, 0};
 
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -240,5 +240,22 @@ TEST(Buttons, RaisedPressedAndIndicator) {
   DestroyWindow(hwnd);
 }
 
+// A button shows the bitmap its whole text names, so each state has its own
+// picture; a state without one shows none.
+TEST(Buttons, BitmapFollowsTheState) {
+  TestPictures pictures;
+  HWND hwnd = MakeFrame(KC_BUTTON, "PIC_UP", 20, 20, 24, 20, 6);
+  // 8 wide at column 8 when up, 16 wide at column 4 when pressed.
+  EXPECT_EQ(PixelOf(hwnd, 10, 8), ColumnColour(2));
+  SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(PixelOf(hwnd, 10, 8), ColumnColour(6));
+  SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(PixelOf(hwnd, 10, 8), ColumnColour(2));
+  EnableWindow(hwnd, FALSE);
+  EXPECT_EQ(PixelOf(hwnd, 10, 8), kLtGray);
+  DestroyWindow(hwnd);
+  Pump();
+}
+
 }  // namespace
 }  // namespace controls_test

@@ -36,7 +36,8 @@ inline const COLORREF kBlack = RGB(0, 0, 0);
 inline const COLORREF kShadow = RGB(127, 127, 127);
 inline const COLORREF kLtGray = RGB(192, 192, 192);
 
-// Column x of the test pictures COLS64, COLS20 and PGM_LOGO.
+// Column x of the test pictures COLS64, COLS20, PGM_LOGO, PIC_UP (8 x 8) and
+// PIC_DOWN (16 x 8).
 inline COLORREF ColumnColour(int x) { return RGB(4 + x * 3, 250 - x * 2, (x * 37) & 0xFF); }
 
 // Dispatches everything that is queued.
