@@ -57,7 +57,9 @@ HWND MouseTarget(POINT pt, int* hit) {
     *hit = (int16_t)SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
     if (*hit != HTTRANSPARENT && Find(h)) return h;
   }
-  return 0;
+  // Where no window answers, the desktop window has the mouse.
+  *hit = HTCLIENT;
+  return DesktopHandle();
 }
 
 WPARAM KeyFlags() {

@@ -51,6 +51,20 @@ TEST_F(Input, AHookSeesTheSetCursorOfAClickWithTheButtonMessageInTheHighWord) {
   (void)other;
 }
 
+TEST_F(Input, APressOnTheBareDesktopReachesTheHookToo) {
+  Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  g_sent.clear();
+  g_hook = SetWindowsHookEx(WH_CALLWNDPROC, WatchHook, kInstance, 0);
+  Click(400, 300);
+  UnhookWindowsHookEx(g_hook);
+  ASSERT_FALSE(g_sent.empty());
+  EXPECT_EQ(g_sent[0].hwnd, GetDesktopWindow());
+  EXPECT_EQ(g_sent[0].message, WM_SETCURSOR);
+  EXPECT_EQ(HIWORD(g_sent[0].lParam), WM_LBUTTONDOWN);
+  Pump();
+}
+
 TEST_F(Input, AClickOnATransparentChildReachesTheWindowBelow) {
   HWND dialog = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND label = CreateWindow("STATIC", "label", WS_CHILD | WS_VISIBLE, 20, 20, 80, 20, dialog,
