@@ -148,12 +148,14 @@ void Handle(const SDL_Event& e) {
 bool OpenWindow(int width, int height) {
   Presenter& p = g_presenter;
   if (p.window) return true;
+  // Software rendering straight to the window: the screen is small, and no
+  // GL driver is loaded (nor unloaded with what it keeps).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   p.window = SDL_CreateWindow("Dorvik", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                               height, SDL_WINDOW_RESIZABLE);
   if (p.window) {
     SDL_SetWindowMaximumSize(p.window, width, height);
-    // Software rendering: the screen is small, and no GL driver is loaded.
     p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (p.renderer)

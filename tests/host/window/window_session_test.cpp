@@ -3,8 +3,6 @@
 // About box, and closing the window ends Dorvik.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +13,9 @@
 #include <thread>
 
 #include "host/session.h"
+#include "tests/platform/display/window/xvfb.h"
 
-// SDL loads the X libraries and unloads them when its video ends; what they
-// keep cannot be told from leaks of ours then, so this program checks no leaks
-// (the platform's own object counts still do).
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
 
 namespace {
 
@@ -49,23 +45,8 @@ void PushKey(SDL_Keycode key) {
 }
 
 TEST(WindowSession, DropF1AndClosingTheWindow) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t server = fork();
-  if (server == 0) {
-    close(fds[0]);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char number[16] = {};
-  ssize_t n = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  ASSERT_GT(n, 0) << "Xvfb did not start";
-  setenv("DISPLAY", (":" + std::string(number, n - (number[n - 1] == '\n'))).c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  XServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
 
   std::string log = (std::filesystem::temp_directory_path() /
                      ("dorvik-window-" + std::to_string(getpid()) + ".events"))
@@ -98,8 +79,6 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
   });
   int status = host::RunSession(options, steps);
   user.join();
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
 
   EXPECT_TRUE(userDone);
   EXPECT_EQ(status, 0);

@@ -3,48 +3,24 @@
 // dropped files, resizes and closing.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "display/png.h"
 #include "display/window.h"
 #include "runtime/clock.h"
+#include "tests/platform/display/window/xvfb.h"
 #include "windows.h"
 #include "win16/run.h"
 
-// SDL loads the X libraries and unloads them when its video ends; what they
-// keep cannot be told from leaks of ours then, so this program checks no leaks
-// (the platform's own object counts still do).
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
 
 namespace {
 
 class WindowPresenter : public testing::Test {
  protected:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_ = fork();
-    if (server_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(number, n - (number[n - 1] == '\n'));
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-
+    ASSERT_TRUE(server_.Running()) << "Xvfb did not start";
     run::Settings settings;
     settings.headless = false;
     settings.screenWidth = 64;
@@ -56,10 +32,6 @@ class WindowPresenter : public testing::Test {
   void TearDown() override {
     run::SetWindowEvents({});
     run::Finish();
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
   }
 
   static void Fill(const RECT& r, COLORREF color) {
@@ -72,7 +44,7 @@ class WindowPresenter : public testing::Test {
 
   static void ServeBriefly() { display::Serve(runtime::NowMs() + 20); }
 
-  pid_t server_ = -1;
+  XServer server_;
 };
 
 TEST_F(WindowPresenter, ShowsTheScreenAndCropsWhenSmaller) {
