@@ -18,10 +18,16 @@ size_t g_next = 0;
 DriverSettings g_settings;
 std::optional<DWORD> g_waitUntil;
 bool g_closeSent = false;
+bool g_failed = false;
 std::deque<std::function<void()>> g_actions;
 
+// Steps made from the options rather than a script have no line.
 void Complain(const Step& step, const std::string& what) {
-  std::fprintf(stderr, "dorvik: line %d: %s\n", step.line, what.c_str());
+  g_failed = true;
+  if (step.line > 0)
+    std::fprintf(stderr, "dorvik: line %d: %s\n", step.line, what.c_str());
+  else
+    std::fprintf(stderr, "dorvik: %s\n", what.c_str());
 }
 
 // Sends a message to Dorvik's main window and logs the answer.
@@ -173,6 +179,7 @@ void StartDriver(std::vector<Step> steps, const DriverSettings& settings) {
   g_settings = settings;
   g_waitUntil.reset();
   g_closeSent = false;
+  g_failed = false;
   g_actions.clear();
 }
 
@@ -203,6 +210,8 @@ bool DriverStep() {
   }
   return false;
 }
+
+bool StepFailed() { return g_failed; }
 
 void QueueAction(std::function<void()> action) { g_actions.push_back(std::move(action)); }
 

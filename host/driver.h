@@ -23,6 +23,8 @@ void StartDriver(std::vector<Step> steps, const DriverSettings& settings);
 bool DriverStep();
 // Runs one step now.
 void RunStep(const Step& step);
+// True when a step could not be carried out (reported on standard error).
+bool StepFailed();
 // Work from outside the script (the real window's events), run before the
 // next step.
 void QueueAction(std::function<void()> action);

@@ -178,7 +178,8 @@ int RunSession(const Options& o, std::vector<Step> steps) {
   int leaks = LeakCheck();
   run::Finish();
   CloseEventLog();
-  return leaks ? leaks : code & 0xFF;
+  if (leaks) return leaks;
+  return StepFailed() ? kStepFailedStatus : code & 0xFF;
 }
 
 }  // namespace host

@@ -14,9 +14,11 @@ namespace host {
 std::vector<Step> ShowFileSteps(const Options& options);
 
 // Runs Dorvik with the host driving it through steps. Returns the exit status:
-// Dorvik's exit code (low 8 bits), 2 when no window could be opened, or
-// kLeakStatus when the program ended normally but platform objects are left.
+// Dorvik's exit code (low 8 bits); 2 when no window could be opened or a step
+// could not be carried out; kLeakStatus when the program ended normally but
+// platform objects are left.
 int RunSession(const Options& options, std::vector<Step> steps);
+constexpr int kStepFailedStatus = 2;
 constexpr int kLeakStatus = 3;
 
 }  // namespace host
