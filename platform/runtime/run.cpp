@@ -33,6 +33,9 @@ void Start(const Settings& settings) {
 }
 
 void Finish() {
+  SetIdleHandler(nullptr);
+  SetWindowEvents({});
+  g_namer = nullptr;
   display::CloseWindow();
   user::Finish();
   gdi::StopDisplay();

@@ -34,7 +34,9 @@ struct Settings {
 
 // Starts the platform: display, clock, drives, tables. One run per process.
 void Start(const Settings& settings);
-// Tears the platform down (the live-object counts stay readable).
+// Tears the platform down (the live-object counts stay readable) and forgets
+// the run's idle handler, window events and window namer; the event sink and
+// the exit handler stay.
 void Finish();
 const Settings& CurrentSettings();
 
