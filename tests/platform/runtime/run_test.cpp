@@ -80,6 +80,14 @@ TEST_F(HeadlessRun, IdleStepAsksTheHandlerFirst) {
   EXPECT_TRUE(runtime::IdleStep());
   EXPECT_FALSE(runtime::IdleStep());  // handler idle, no timer: the run is over
   EXPECT_EQ(calls, 3);
+
+  // The next run starts without the handler of the last one.
+  calls = 0;
+  run::SetIdleHandler([&] { return ++calls > 0; });
+  run::Finish();
+  run::Start(run::Settings{});
+  EXPECT_FALSE(runtime::IdleStep());
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(ExitHandler, EndsTheRunWithItsStatus) {
