@@ -23,11 +23,12 @@ struct Table {
 };
 Table g_table;
 
-// Handles go round the whole 16-bit range before one is used again.
+// Handles go round the 16-bit range before one is used again; 0xFFFF is never
+// handed out, since messages sent to it go to every top-level window.
 HWND NewHandle() {
   for (;;) {
     HWND h = g_table.next;
-    g_table.next = g_table.next == 0xFFFF ? kFirstHandle : g_table.next + 1;
+    g_table.next = g_table.next == 0xFFFE ? kFirstHandle : g_table.next + 1;
     if (!g_table.windows.count(h)) return h;
   }
 }
