@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,8 +24,9 @@
 
 namespace fuzz {
 
-inline std::filesystem::path scratchHost;  // the input's files
-inline std::string scratchDos;             // the same folder as a DOS directory, with "\"
+inline std::filesystem::path scratchHost;   // the input's files
+inline std::string scratchDos;              // the same folder as a DOS directory, with "\"
+inline std::deque<std::string> lastEvents;  // the run's latest event lines, for a finding
 
 // Starts the run (a small 24-bit screen, message boxes answered at once) and
 // the program, attached to a host window. Once per process.
@@ -42,6 +44,10 @@ inline void StartProgram() {
   settings.screenHeight = 240;
   settings.seed = 1;
   run::Start(settings);
+  run::SetEventSink([](const std::string& line) {
+    lastEvents.push_back(line);
+    if (lastEvents.size() > 12) lastEvents.pop_front();
+  });
   run::SetAnswerPolicy(run::AnswerPolicy::Default);
   HINSTANCE instance = run::LoadModule(&kDorvikResources);
   if (!InitInstance(instance, 0, (LPSTR) "")) {
@@ -109,16 +115,19 @@ inline std::string Describe(const std::map<std::string, int>& live) {
 // Aborts (a finding) when the live objects differ from those before the input.
 class LeakCheck {
  public:
-  LeakCheck() : before_(testing_controls::LiveObjects()) {}
+  LeakCheck() : before_(testing_controls::LiveObjects()) { ++inputs; }
   void Verify() const {
     auto after = testing_controls::LiveObjects();
     if (after == before_) return;
-    std::fprintf(stderr, "fuzz: objects leaked by this input\n  before:%s\n  after: %s\n",
-                 Describe(before_).c_str(), Describe(after).c_str());
+    std::fprintf(stderr,
+                 "fuzz: objects leaked by input %ld of this run\n  before:%s\n  after: %s\n",
+                 inputs, Describe(before_).c_str(), Describe(after).c_str());
+    for (const std::string& line : lastEvents) std::fprintf(stderr, "  event: %s\n", line.c_str());
     std::abort();
   }
 
  private:
+  static inline long inputs = 0;
   std::map<std::string, int> before_;
 };
 

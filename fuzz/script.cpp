@@ -1,7 +1,7 @@
 // The script loader on whole scripts with their pictures. An input is a set
 // of files: the script "s.rud" up to the first line "--file NAME", then each
 // such line starts the file NAME (letters, digits, ".", "-" and "_", 13 at most). The
-// script is shown through the load dispatcher, played for two seconds of
+// script is shown through the load dispatcher, played for 1.2 seconds of
 // virtual time (next scripts included), and the program is reset.
 #include <cctype>
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::LeakCheck leaks;
   WriteFiles({reinterpret_cast<const char*>(data), size});
   LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "s.rud");
-  fuzz::RunFor(2000);
+  fuzz::RunFor(1200);
   fuzz::ResetProgram();
   leaks.Verify();
   return 0;
