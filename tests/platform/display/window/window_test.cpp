@@ -104,4 +104,61 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   EXPECT_TRUE(closed);
 }
 
+// The window's mouse and keys arrive as the platform's input: at the window
+// under the mouse, in its client coordinates, and at the focus as virtual keys.
+std::vector<MSG> g_received;
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN ||
+      message == WM_RBUTTONDOWN)
+    g_received.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowPresenter, MouseAndKeysBecomeInput) {
+  const RESOURCE_MODULE module = {"INPUT", nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  HINSTANCE instance = run::LoadModule(&module);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "Recording";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND hwnd =
+      CreateWindow("Recording", "", WS_POPUP | WS_VISIBLE, 10, 10, 30, 20, 0, 0, instance, nullptr);
+  ASSERT_NE(hwnd, 0);
+  SetFocus(hwnd);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 15;
+  e.button.y = 18;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 39;
+  e.button.y = 29;
+  SDL_PushEvent(&e);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_HOME;
+  SDL_PushEvent(&key);
+  g_received.clear();
+  ServeBriefly();
+  for (MSG m; PeekMessage(&m, 0, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+
+  ASSERT_EQ(g_received.size(), 4u);
+  EXPECT_EQ(g_received[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(g_received[0].lParam, MAKELPARAM(5, 8));
+  EXPECT_EQ(g_received[1].message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(g_received[2].message, static_cast<UINT>(WM_RBUTTONDOWN));
+  EXPECT_EQ(g_received[2].lParam, MAKELPARAM(29, 19));
+  EXPECT_EQ(g_received[3].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(g_received[3].wParam, static_cast<WPARAM>(VK_HOME));
+  for (const MSG& m : g_received) EXPECT_EQ(m.hwnd, hwnd);
+  DestroyWindow(hwnd);
+  run::FreeModule(instance);
+}
+
 }  // namespace
