@@ -6,8 +6,8 @@
 
 void SeedRandom(void) { rtl_srand((unsigned)(rtl_time(0) & 0xFFFF)); }
 
-// (n * r) / 32768 in 32-bit arithmetic (wrapping as the original's did), cut
-// to 16 bits.
+// (n * r) / 32768 in signed 32-bit arithmetic, the product wrapping at 32
+// bits, cut to 16 bits.
 int16_t RandomBelow(LONG n) {
   int32_t lProduct = (int32_t)((uint32_t)n * (uint32_t)rtl_rand());
   return (int16_t)(lProduct / RANDOM_RANGE);
