@@ -66,7 +66,7 @@ static int IsWord(LPCSTR word) { return lstrcmpi(szToken, word) == 0; }
 
 // The next token into szToken: 0 when there is one, 1 at the end of the data
 // or on a failed read (either ends a statement's operands and fails the load).
-static int NextToken(void) { return ReadFileToken(hMainWnd, nScriptSlot, szToken) > 0 ? 0 : 1; }
+static int NextToken(void) { return ReadScriptToken(hMainWnd, nScriptSlot, szToken) > 0 ? 0 : 1; }
 
 static int16_t TokenNumber(void) { return (int16_t)TextToInt(szToken); }
 
@@ -406,7 +406,7 @@ static int16_t ReadScript(HWND hwnd) {
   }
   ResetAnimation(hwnd);
   for (;;) {
-    LONG result = ReadFileToken(hMainWnd, nScriptSlot, szToken);
+    LONG result = ReadScriptToken(hMainWnd, nScriptSlot, szToken);
     if (result == 0) break;
     if (result < 0 || RunStatements(hwnd)) {
       CloseFileSlot(nScriptSlot);

@@ -83,6 +83,22 @@ TEST_F(Engine, FlipOfOneFrameShowsItsCountThenPauses) {
   EXPECT_NE(std::count(pauses.begin(), pauses.end(), 501), 0);
 }
 
+TEST_F(Engine, PauseIsHalfSecondsPlusOneIn16Bits) {
+  struct Case {
+    const char* range;
+    long due;
+  } cases[] = {
+      {"min 0 max 0", 1},
+      {"min 131 max 131", 65501},
+      {"min 132 max 132", 66001 - 65536},
+  };
+  for (const Case& c : cases) {
+    Load({"NOL_OFF f1.bmp NO_LOOP 1 70", std::string("TIM_SET no_auto ") + c.range});
+    AnimationTick(hMainWnd);
+    EXPECT_EQ(c.due, Due()) << c.range;
+  }
+}
+
 TEST_F(Engine, MovingPositions) {
   struct Case {
     const char* statement;
@@ -221,6 +237,19 @@ TEST_F(Engine, ClickHookRestartsTimer1) {
   AnimationTick(hMainWnd);
   EXPECT_EQ(0, idAnimTimer);
   EXPECT_NE(0u, hClickHook);
+}
+
+TEST_F(Engine, PressesRestartThePassWithoutUsingItUp) {
+  Load({"TIM_SET mouse no_auto 1", "NOL_OFF f1.bmp f2.bmp f3.bmp LP_LOOP min 2 max 2 60"});
+  SendMessage(hMainWnd, WM_SETCURSOR, hMainWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 1}), Shown(4));
+  for (int press = 0; press < 2; press++)
+    SendMessage(hMainWnd, WM_SETCURSOR, hMainWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(2, nRepeatLeft);
+  EXPECT_EQ(CLICK_RESTART_MS, Due());
+  // Two whole passes from the first frame going forward, then the wait.
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 1, 0, 0, 1, 2, 1, 0}), Shown(10));
+  EXPECT_EQ(0, idAnimTimer);
 }
 
 TEST_F(Engine, NextScriptIsLoadedByTheFirstTickAfterItsTime) {

@@ -144,6 +144,16 @@ TEST_F(Script, Statements) {
          EXPECT_EQ(7, nPauseMax);
          EXPECT_EQ((int32_t)GetCurrentTime(), dwNextScriptTime);
        }},
+      {"a base picture named like a later keyword starts that statement",
+       {"NOL_SET nol_off a.bmp LP_LOOP 2 100"},
+       [] {
+         BITMAP bm;
+         GetObject(hCurrentBitmap, sizeof bm, &bm);
+         EXPECT_EQ(4, bm.bmWidth);
+         EXPECT_EQ(0, nLastSequence);
+         EXPECT_STREQ("a.bmp", FrameTable[0].name);
+         EXPECT_EQ(2, FrameTable[0].countMax);
+       }},
       {"MSK_MAG tests later keywords on its file name",
        {"NOL_SET room.bmp", "MSK_MAG NOL_OFF 255 0 255 a.bmp LP_LOOP 2 100"},
        [] {
