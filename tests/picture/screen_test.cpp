@@ -125,6 +125,37 @@ TEST_F(ScreenWindow, ScrollStepsAndTheirEdges) {
   }
 }
 
+// A step that would leave the range does nothing at all, not even the
+// repaint; any other step, one of 0 included, paints what is pending at once.
+TEST_F(ScreenWindow, StepOutsideTheRangeDoesNotRepaint) {
+  Picture p = ScratchPicture(1000, 1500, 8);
+  Show(p, 640, 480);
+  const int maxY = nScrollMaxY;
+  struct Case {
+    const char* what;
+    int start, code, pos;
+    bool repainted;
+  } cases[] = {
+      {"line up at 0", 0, SB_LINEUP, 0, false},
+      {"line down at the end", maxY, SB_LINEDOWN, 0, false},
+      {"thumb track beyond the range", 5, SB_THUMBTRACK, maxY + 1, false},
+      {"thumb track below 0", 5, SB_THUMBTRACK, -1, false},
+      {"thumb position", 5, SB_THUMBPOSITION, 300, true},
+      {"end scroll", 5, SB_ENDSCROLL, 0, true},
+      {"line down", 5, SB_LINEDOWN, 0, true},
+  };
+  RECT pending = {10, 10, 20, 20};
+  for (const Case& c : cases) {
+    Scroll(WM_VSCROLL, SB_THUMBTRACK, c.start);
+    ASSERT_EQ(c.start, nScrollPosY) << c.what;
+    InvalidateRect(hScreenWnd, &pending, FALSE);
+    Scroll(WM_VSCROLL, c.code, c.pos);
+    RECT left;
+    EXPECT_EQ(!c.repainted, GetUpdateRect(hScreenWnd, &left, FALSE) != 0) << c.what;
+    Pump();
+  }
+}
+
 TEST_F(ScreenWindow, KeysScroll) {
   Picture p = ScratchPicture(1000, 1500, 8);
   Show(p, 640, 480);
