@@ -231,6 +231,13 @@ TEST_F(Script, MouseModeInstallsTheHookOnlyWithSequences) {
   EXPECT_NE(0u, hClickHook);
   EXPECT_EQ(0, idAnimTimer);
   EXPECT_EQ(1, nPauseMin);
+  // Another load removes the hook before it reads, and sets it anew at its end.
+  EXPECT_EQ(1, Load({"Rud Data", "TIM_SET mouse 1", "NOL_OFF missing.bmp LP_LOOP 1 100"}));
+  EXPECT_EQ(0u, hClickHook);
+  ASSERT_EQ(0, Load({"Rud Data", "TIM_SET mouse 1", "NOL_OFF a.bmp LP_LOOP 1 100"}));
+  ASSERT_EQ(0, Load({"Rud Data", "TIM_SET mouse 1", "NOL_OFF b.bmp LP_LOOP 1 100"}));
+  EXPECT_NE(0u, hClickHook);
+  EXPECT_EQ(1, testing_controls::LiveObjects()["hook"]);
   ASSERT_EQ(0, Load({"Rud Data", "TIM_SET mouse 3"}));
   EXPECT_EQ(0u, hClickHook);
   EXPECT_EQ(0, testing_controls::LiveObjects().count("hook"));
