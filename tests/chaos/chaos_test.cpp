@@ -1,0 +1,179 @@
+// A seeded random host: each session is one `dorvik --headless` run of a
+// generated host script (windows made, attached and re-attached, good and
+// broken pictures and scripts shown, resizes, keys, clicks, waits, the About
+// box, answer policies, destruction and closing); the next session restarts
+// Dorvik. Every session must end normally: no crash, no sanitizer report, no
+// leaked object (status 3). A failure names its seed and keeps its script;
+//   DORVIK_CHAOS_SEED=N ctest --test-dir BUILD -R Chaos
+// replays one seed alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCorpus = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
+const std::string kSamples = DORVIK_SOURCE_DIR "/samples";
+
+class Host {
+ public:
+  explicit Host(unsigned seed) : random_(seed) {}
+
+  // A script of about `steps` commands.
+  std::string Script(int steps) {
+    std::ostringstream out;
+    std::vector<std::string> windows = {"host"};
+    out << "window host " << Between(64, 640) << " " << Between(48, 480) << "\nattach\n";
+    for (int i = 0; i < steps; i++) {
+      const std::string& name = windows[Between(0, static_cast<int>(windows.size()) - 1)];
+      switch (Between(0, 19)) {
+        case 0:
+          windows.push_back("w" + std::to_string(windows.size()));
+          out << "window " << windows.back() << " " << Between(1, 800) << " " << Between(1, 600)
+              << "\n";
+          break;
+        case 1:
+          out << "attach " << name << "\n";
+          break;
+        case 2:
+        case 3:
+        case 4:
+          out << "show-raw d:\\" << Pick(bad_) << "\n";
+          break;
+        case 5:
+          out << "show-raw d:\\" << Pick(good_) << "\n";
+          break;
+        case 6:
+          out << "show-raw e:\\" << Pick(scenes_) << "\n";
+          break;
+        case 7:
+          out << "resize " << name << " " << Between(1, 900) << " " << Between(1, 700) << "\n";
+          break;
+        case 8:
+          out << "key " << (Between(0, 4) ? "" : "ctrl+") << Pick(keys_) << "\n";
+          break;
+        case 9:
+          out << Pick(clicks_) << " " << Between(-20, 700) << " " << Between(-20, 500) << "\n";
+          break;
+        case 10:
+        case 11:
+          out << "wait " << Between(0, 3000) << "\n";
+          break;
+        case 12:
+          out << (Between(0, 1) ? "about" : "sysabout") << "\n";
+          break;
+        case 13:
+          out << "answer " << Pick(answers_) << "\n";
+          break;
+        case 14:
+          out << (Between(0, 1) ? "width" : "height") << "\n";
+          break;
+        case 15:
+          out << "activate " << name << "\n";
+          break;
+        case 16:
+          if (Between(0, 5) == 0) out << "destroy " << name << "\n";
+          break;
+        case 17:
+          if (Between(0, 15) == 0) out << "close\n";
+          break;
+        case 18:
+          out << "title\n";
+          break;
+        case 19:
+          out << "show-raw " << Pick(odd_) << "\n";
+          break;
+      }
+    }
+    return out.str();
+  }
+
+ private:
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  const std::string& Pick(const std::vector<std::string>& from) {
+    return from[Between(0, static_cast<int>(from.size()) - 1)];
+  }
+
+  std::mt19937 random_;
+  std::vector<std::string> good_ = {"shown.bmp", "frame.bmp", "frame2.bmp", "inner.rud",
+                                    "noextension"};
+  std::vector<std::string> scenes_ = {"demo.rud", "night.rud", "village.pic", "tree.pic"};
+  std::vector<std::string> bad_ = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }();
+  std::vector<std::string> odd_ = {"d:",
+                                   "d:\\",
+                                   "d:\\missing.bmp",
+                                   "z:\\none.rud",
+                                   "d:\\..\\..\\..\\..\\etc",
+                                   "d:\\shown.bmp.",
+                                   "d:\\" + std::string(150, 'x') + ".bmp"};
+  std::vector<std::string> keys_ = {"Left",     "Right", "Up",     "Down", "Home",  "End", "PageUp",
+                                    "PageDown", "Enter", "Escape", "Tab",  "Space", "F1",  "A"};
+  std::vector<std::string> clicks_ = {"click", "dblclick", "press", "release", "move"};
+  // Not "retry": a memory box answered Retry for ever asks for ever, as it should.
+  std::vector<std::string> answers_ = {"ok", "cancel", "default"};
+};
+
+// Runs one session; returns "" or what went wrong.
+std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script") << Host(seed).Script(400);
+  std::string command = std::string("timeout -s KILL 120 ") + DORVIK_BINARY_DIR "/dorvik" +
+                        " --headless --seed " + std::to_string(seed) + " --drive D=" + kCorpus +
+                        " --drive E=" + kSamples + " --workdir " + kSamples + " --script " +
+                        (dir / "script").string() + " --events " + (dir / "events").string() +
+                        " 2>" + (dir / "stderr").string();
+  int status = std::system(command.c_str());
+  if (status == -1) return "could not run dorvik";
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) == 128 + SIGKILL) return "still running after 120 s";
+  // Standard error may name steps skipped at run time (a destroyed window),
+  // which end the run with status 2; anything else there is a fault.
+  std::ifstream errors(dir / "stderr");
+  std::string line, last;
+  bool skipped = false;
+  while (std::getline(errors, line)) {
+    if (line.rfind("dorvik: line ", 0) != 0) return "standard error: " + line;
+    skipped = true;
+  }
+  std::ifstream events(dir / "events");
+  while (std::getline(events, line)) last = line;
+  if (last.rfind("exit ", 0) != 0) return "the event log does not end with its exit line";
+  int code = skipped ? 2 : std::atoi(last.c_str() + 5) & 0xFF;
+  if (WEXITSTATUS(status) != code)
+    return "status " + std::to_string(WEXITSTATUS(status)) + " after \"" + last + "\"";
+  return "";
+}
+
+TEST(Chaos, RandomHostSessionsEndCleanly) {
+  std::vector<unsigned> seeds;
+  if (const char* one = std::getenv("DORVIK_CHAOS_SEED")) {
+    seeds.push_back(static_cast<unsigned>(std::strtoul(one, nullptr, 10)));
+  } else {
+    for (unsigned seed = 1; seed <= 16; seed++) seeds.push_back(seed);
+  }
+  std::filesystem::path work = DORVIK_BINARY_DIR "/chaos";
+  for (unsigned seed : seeds) {
+    std::filesystem::path dir = work / std::to_string(seed);
+    std::string failure = RunSession(seed, dir);
+    EXPECT_EQ("", failure) << "seed " << seed << ": script, events and stderr in " << dir;
+    if (failure.empty()) std::filesystem::remove_all(dir);
+  }
+}
+
+}  // namespace
