@@ -125,15 +125,16 @@ class Host {
   std::vector<std::string> keys_ = {"Left",     "Right", "Up",     "Down", "Home",  "End", "PageUp",
                                     "PageDown", "Enter", "Escape", "Tab",  "Space", "F1",  "A"};
   std::vector<std::string> clicks_ = {"click", "dblclick", "press", "release", "move"};
-  // Not "retry": a memory box answered Retry for ever asks for ever, as it should.
-  std::vector<std::string> answers_ = {"ok", "cancel", "default"};
+  // Not "ok" or "retry": a memory box (Retry and Cancel) answered so asks
+  // again for ever, as it should.
+  std::vector<std::string> answers_ = {"cancel", "default"};
 };
 
 // Runs one session; returns "" or what went wrong.
 std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script") << Host(seed).Script(400);
-  std::string command = std::string("timeout -s KILL 120 ") + DORVIK_BINARY_DIR "/dorvik" +
+  std::string command = std::string("timeout -s KILL 60 ") + DORVIK_BINARY_DIR "/dorvik" +
                         " --headless --seed " + std::to_string(seed) + " --drive D=" + kCorpus +
                         " --drive E=" + kSamples + " --workdir " + kSamples + " --script " +
                         (dir / "script").string() + " --events " + (dir / "events").string() +
@@ -141,7 +142,7 @@ std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   int status = std::system(command.c_str());
   if (status == -1) return "could not run dorvik";
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) == 128 + SIGKILL) return "still running after 120 s";
+  if (WEXITSTATUS(status) == 128 + SIGKILL) return "still running after 60 s";
   // Standard error may name steps skipped at run time (a destroyed window),
   // which end the run with status 2; anything else there is a fault.
   std::ifstream errors(dir / "stderr");
