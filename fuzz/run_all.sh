@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 run_target() {  # NAME
   local name=$1 found="$bin/findings/$1" work="$bin/corpus/$1"
-  local options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len=70000
+  local options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=3072 -max_len=70000
                  -artifact_prefix="$found/" -print_final_stats=1)
   [ -f "$here/$name.dict" ] && options+=(-dict="$here/$name.dict")
   mkdir -p "$found" "$work"
