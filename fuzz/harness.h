@@ -28,9 +28,9 @@ inline std::filesystem::path scratchHost;   // the input's files
 inline std::string scratchDos;              // the same folder as a DOS directory, with "\"
 inline std::deque<std::string> lastEvents;  // the run's latest event lines, for a finding
 
-// Starts the run (a small 24-bit screen, message boxes answered at once) and
-// the program, attached to a host window. Once per process.
-inline void StartProgram() {
+// Starts the run (a small screen of `depth` bits, message boxes answered at
+// once) and the program, attached to a host window. Once per process.
+inline void StartProgram(int depth = 24) {
   static bool started = false;
   if (started) return;
   started = true;
@@ -42,6 +42,7 @@ inline void StartProgram() {
   settings.workDir = scratchHost.string();  // next scripts are looked up there
   settings.screenWidth = 320;
   settings.screenHeight = 240;
+  settings.depth = depth;
   settings.seed = 1;
   run::Start(settings);
   run::SetEventSink([](const std::string& line) {

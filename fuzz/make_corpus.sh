@@ -25,6 +25,8 @@ for f in "$work"/pics/*.bmp; do
   for m in 0 1 2; do "$bin/dorvik-picpack" --method $m "$f" "$corpus/picture/$n-m$m.pic"; done
 done
 
+ln -s picture "$corpus/picture8"  # the same seeds on an 8-bit display
+
 # The unpackers: the value table and stream of each packed container, with
 # the sizes each target reads first (see run_table.cpp and lzss.cpp).
 python3 - "$corpus" <<'PY'

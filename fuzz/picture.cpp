@@ -3,8 +3,12 @@
 // and then deleted. Nothing may be left behind.
 #include "harness.h"
 
+#ifndef FUZZ_DISPLAY_DEPTH
+#define FUZZ_DISPLAY_DEPTH 24
+#endif
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartProgram();
+  fuzz::StartProgram(FUZZ_DISPLAY_DEPTH);
   // Whatever the first message box and the first paint create once.
   LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "missing.bmp");
   fuzz::ResetProgram();
