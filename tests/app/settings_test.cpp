@@ -148,4 +148,28 @@ TEST(RandomBelow, StaysInRange) {
   }
 }
 
+// (n * r) / 32768 with the product in signed 32 bits and the quotient cut to
+// 16: counts above 32768 wrap rather than widen.
+TEST(RandomBelow, SignedThirtyTwoBitProductCutToSixteenBits) {
+  struct Case {
+    LONG n;
+    int r;
+    int16_t expected;
+  } cases[] = {
+      {1, 32767, 0},           {7, 32767, 6},        {32768, 12345, 12345}, {65536, 20000, -25536},
+      {100000, 32767, -31075}, {0x10000, 32767, -2}, {0x7FFFFFFF, 2, 0},
+  };
+  for (const Case& c : cases) {
+    for (unsigned seed = 0;; seed++) {  // a seed whose first number is r
+      rtl_srand(seed);
+      if (rtl_rand() == c.r) {
+        rtl_srand(seed);
+        break;
+      }
+      ASSERT_LT(seed, 10000000u) << c.r;
+    }
+    EXPECT_EQ(RandomBelow(c.n), c.expected) << c.n << " " << c.r;
+  }
+}
+
 }  // namespace
