@@ -2,13 +2,24 @@
 // next step, then the platform's own idle work.
 #include "runtime/idle.h"
 
+#include <cstdio>
+
 #include "display/window.h"
 #include "runtime/clock.h"
+#include "runtime/exit.h"
 #include "user/user_run.h"
 #include "win16/run.h"
 
 namespace {
+
 run::IdleHandler g_idle;
+
+// Boxes answered one after another with nothing else in between: a Retry
+// policy against a failure that recurs every time would go on for ever. No
+// program shows this many boxes in a row for one request.
+constexpr int kMaxAnswersInARow = 1000;
+int g_answersInARow = 0;
+
 }  // namespace
 
 namespace run {
@@ -49,7 +60,13 @@ bool DefaultIdle() {
 namespace runtime {
 
 bool IdleStep() {
-  if (ClockIsVirtual() && user::AnswerOpenMessageBox(run::GetAnswerPolicy())) return true;
+  if (ClockIsVirtual() && user::AnswerOpenMessageBox(run::GetAnswerPolicy())) {
+    if (++g_answersInARow < kMaxAnswersInARow) return true;
+    std::fprintf(stderr, "the run is stalled: %d message boxes answered in a row\n",
+                 kMaxAnswersInARow);
+    ExitRun(3);
+  }
+  g_answersInARow = 0;
   if (g_idle && g_idle()) return true;
   return run::DefaultIdle();
 }

@@ -90,6 +90,27 @@ TEST_F(HeadlessRun, IdleStepAsksTheHandlerFirst) {
   EXPECT_EQ(calls, 0);
 }
 
+// A Retry policy against a question that is asked again at once would answer
+// for ever; boxes with idle work between them are no such loop.
+TEST(StalledRun, EndlessAnswersEndTheRun) {
+  auto ask = [](int times) {
+    for (int i = 0; i < times; ++i)
+      if (MessageBox(0, "again?", "Dorvik", MB_RETRYCANCEL) != IDRETRY) std::_Exit(1);
+  };
+  EXPECT_EXIT(
+      {
+        run::Start(run::Settings{});
+        run::SetAnswerPolicy(run::AnswerPolicy::Retry);
+        ask(600);
+        runtime::IdleStep();
+        ask(600);
+        std::fprintf(stderr, "went on\n");
+        ask(100000);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "went on\n.*1000 message boxes answered in a row");
+}
+
 TEST(ExitHandler, EndsTheRunWithItsStatus) {
   EXPECT_EXIT(
       {
