@@ -24,6 +24,7 @@ namespace {
 
 const std::string kCorpus = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
 const std::string kSamples = DORVIK_SOURCE_DIR "/samples";
+const char* const kDepths[] = {"24", "8", "16"};  // a session's display, by its seed
 
 class Host {
  public:
@@ -135,10 +136,11 @@ std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script") << Host(seed).Script(400);
   std::string command = std::string("timeout -s KILL 60 ") + DORVIK_BINARY_DIR "/dorvik" +
-                        " --headless --seed " + std::to_string(seed) + " --drive D=" + kCorpus +
-                        " --drive E=" + kSamples + " --workdir " + kSamples + " --script " +
-                        (dir / "script").string() + " --events " + (dir / "events").string() +
-                        " 2>" + (dir / "stderr").string();
+                        " --headless --seed " + std::to_string(seed) + " --depth " +
+                        kDepths[seed % 3] + " --drive D=" + kCorpus + " --drive E=" + kSamples +
+                        " --workdir " + kSamples + " --script " + (dir / "script").string() +
+                        " --events " + (dir / "events").string() + " 2>" +
+                        (dir / "stderr").string();
   int status = std::system(command.c_str());
   if (status == -1) return "could not run dorvik";
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
