@@ -211,11 +211,13 @@ HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t n
     if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, CORE_HEADER_SIZE) != 0) return 0;
   }
 
-  // Bit count, sides and colour count. Uncompressed 16- and 32-bit pictures
-  // are sized by their own bit count, so that GDI is handed exactly the rows
-  // the bits block holds; other counts above 8 but 24 are refused, as are
-  // sides that are not positive 16-bit numbers and more colours than the bit
-  // count allows.
+  // Bit count, sides and colour count. Every count above 8 is sized as 24,
+  // the header handed to GDI keeping the file's count, except that
+  // uncompressed 16- and 32-bit pictures are sized by their own count, so
+  // that GDI is handed exactly the rows the bits block holds. Counts that
+  // would ask GDI for more than 24-bit rows (above 24, and 32 with bit
+  // fields) are refused, as are 16 bits with bit fields, sides that are not
+  // positive 16-bit numbers and more colours than the bit count allows.
   LONG lWidth, lHeight;
   int16_t nBits;
   DWORD dwClrUsed = 0;
@@ -226,8 +228,11 @@ HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t n
   } else {
     WORD wBitCount = GetWord(abInfo + 14);
     nBits = (int16_t)wBitCount;
-    if (wBitCount > 8 && wBitCount != 24 &&
-        !((wBitCount == 16 || wBitCount == 32) && GetDword(abInfo + 16) == BI_RGB))
+    if ((wBitCount == 16 || wBitCount == 32) && GetDword(abInfo + 16) != BI_RGB)
+      nBits = 0;
+    else if (wBitCount > 8 && wBitCount < 24 && wBitCount != 16)
+      nBits = 24;
+    else if (wBitCount > 24 && wBitCount != 32)
       nBits = 0;
     lWidth = (LONG)GetDword(abInfo + 4);
     lHeight = (LONG)GetDword(abInfo + 8);

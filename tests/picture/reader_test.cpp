@@ -162,6 +162,29 @@ TEST(ReadPictureFile, WideAndDeepInfoHeaders) {
   }
 }
 
+// A count between 8 and 24 other than 16 is read as 24-bit rows; GDI, handed
+// the file's count, refuses it, and the read ends without a message.
+TEST(ReadPictureFile, CountsBelow24AreSizedAs24Bits) {
+  for (int bits : {12, 20}) {
+    BitmapSpec spec;
+    spec.bits = bits;
+    spec.width = 6;
+    spec.height = 3;
+    spec.colours = 0;
+    std::string name = Scratch("bits" + std::to_string(bits) + "-24rows.bmp", MakeBitmap(spec));
+    LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
+    size_t from = events.size();
+    Read read(scratchDos, name, CreatePalette(&lp));
+    EXPECT_EQ(0, read.bitmap) << bits;
+    EXPECT_EQ(0, read.palette) << bits;
+    EXPECT_EQ(from, events.size()) << bits << ": " << events.back();
+    ASSERT_NE(0, read.header) << bits;
+    EXPECT_EQ(bits, read.Info()->biBitCount);
+    EXPECT_EQ(static_cast<DWORD>(RowBytes(24, 6) * 3), read.Info()->biSizeImage);
+    EXPECT_EQ(static_cast<DWORD>(RowBytes(24, 6) * 3), GlobalSize(read.bits));
+  }
+}
+
 TEST(ReadPictureFile, PaletteVariableIsReplacedOnceReached) {
   LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
   // A 24-bit picture deletes the palette held and leaves none.
@@ -239,7 +262,11 @@ std::vector<Failure> Failures() {
        with([](BitmapSpec& s) { s.clrUsed = 300, s.colours = 0; }), 82, false},
       {"more colours than 4 bits allow", "clr17.bmp",
        with([](BitmapSpec& s) { s.bits = 4, s.clrUsed = 17; }), 82, false},
-      {"12 bits", "bits12.bmp", with([](BitmapSpec& s) { s.bits = 12, s.colours = 0; }), 82, false},
+      {"12 bits with only 12-bit rows", "bits12.bmp",
+       with([](BitmapSpec& s) { s.bits = 12, s.colours = 0, s.pixels = RowBytes(12, 6) * 3; }), 77,
+       true},
+      {"more than 24 bits", "bits25.bmp", with([](BitmapSpec& s) { s.bits = 25, s.colours = 0; }),
+       82, false},
       {"16 bits with bit fields", "fields16.bmp",
        with([](BitmapSpec& s) { s.bits = 16, s.compression = BI_BITFIELDS, s.colours = 0; }), 82,
        false},
