@@ -202,6 +202,16 @@ void Scrolled(Output& out) {
        "NOL_MOV m1.bmp m2.bmp NO_LOOP 3 100 mov_clr 100 30 4 0", "TIM_SET no_auto min 1 max 1"});
 }
 
+// Timers 1 and 3 cannot be set at the end of a load: the question with Retry
+// and Cancel, then the notice, and the load still succeeds.
+void TimerFails(Output& out) {
+  const std::string d = "anim-timer-fails";
+  Bmp(out, d, "back.bmp", Filled(32, 16, kGreen));
+  Bmp(out, d, "t1.bmp", Filled(4, 4, kYellow));
+  Rud(out, d, "timers.rud",
+      {"NOL_SET back.bmp", "NOL_OFF t1.bmp NO_LOOP 1 100", "NOL_OF2 t1.bmp NO_LOOP 100"});
+}
+
 }  // namespace
 
 // New cases use colours already in the palette, so that the fixtures of the
@@ -220,6 +230,7 @@ void DrawCases(Output& out) {
   Next(out);
   NextMissing(out);
   Scrolled(out);
+  TimerFails(out);
 }
 
 }  // namespace scene
