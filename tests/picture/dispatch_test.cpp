@@ -153,6 +153,23 @@ TEST_F(Dispatcher, MaskedDrawLeavesTheKeyOut) {
   EXPECT_EQ(b.At(25, 15), BitmapPixel(hCurrentBitmap, 0, 25, 15));
 }
 
+TEST_F(Dispatcher, FailedMaskedDrawKeepsTheCurrentPicture) {
+  RGBQUAD key = {255, 0, 255, 0}, colour = {10, 200, 30, 0};
+  Scratch("base.bmp", Picture24(60, 40));
+  Scratch("keyed.pic", MakeContainer(HalfKeyed(20, 10, colour, key), 0, 5, 6));
+  Reference b(ReadHostFile(scratchHost + "base.bmp"));
+  ASSERT_EQ(0, Load("base.bmp"));
+  HBITMAP before = hCurrentBitmap;
+  int objects = Live("bitmap") + Live("palette") + Live("global");
+  // The reader's bitmap is made; the composition's is refused.
+  testing_controls::FailCall(testing_controls::Fault::CreateDIBitmap, 2);
+  EXPECT_EQ(0, Load("keyed.pic", 1, 1));
+  testing_controls::ClearFaults();
+  EXPECT_EQ(before, hCurrentBitmap);
+  EXPECT_EQ(objects, Live("bitmap") + Live("palette") + Live("global"));
+  EXPECT_EQ(b.At(15, 6), BitmapPixel(hCurrentBitmap, 0, 15, 6));
+}
+
 TEST_F(Dispatcher, UnreadableFileChangesNothing) {
   Scratch("base.bmp", Picture24(800, 600));
   ASSERT_EQ(0, Load("base.bmp"));
