@@ -1,12 +1,15 @@
 // Start-up in-process: the hidden main window with its screen window and its
 // placement from the settings file, and a second instance that registers
-// nothing and uses the first instance's classes.
+// nothing and uses the first instance's classes, and the subclass of an
+// attached host window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "win16/run.h"
@@ -77,6 +80,56 @@ TEST_F(StartupTest, SecondInstanceRegistersNothing) {
   EXPECT_EQ(GetParent(hScreenWnd), hwndSecond);
   EXPECT_FALSE(IsWindowVisible(hwndSecond));
   EXPECT_EQ(testing_controls::LiveObjects()["class"], nClasses);
+}
+
+std::vector<UINT> hostSeen;  // messages the host window's own procedure got
+
+LRESULT HostTestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  hostSeen.push_back(message);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// While attached, the host window's WM_SIZE, WM_ACTIVATE, WM_SETFOCUS and
+// WM_PALETTECHANGED are Dorvik's; everything else, WM_DESTROY included,
+// still reaches the host's own procedure.
+TEST_F(StartupTest, AttachedHostWindowIsSubclassed) {
+  HINSTANCE hInst = run::LoadModule(&kDorvikResources);
+  char cmdLine[] = "";
+  ASSERT_NE(InitInstance(hInst, 0, cmdLine), 0);
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = HostTestProc;
+  wc.hInstance = hInst;
+  wc.lpszClassName = "HostTest";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND hHost =
+      CreateWindow("HostTest", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, 0, 0, hInst, 0);
+  SendMessage(hMainWnd, HM_ATTACH, hHost, 0);
+  ASSERT_EQ(GetParent(hScreenWnd), hHost);
+
+  hostSeen.clear();
+  MoveWindow(hHost, 0, 0, 300, 220, TRUE);
+  SendMessage(hHost, WM_ACTIVATE, 1, 0);
+  SendMessage(hHost, WM_SETFOCUS, 0, 0);
+  SendMessage(hHost, WM_PALETTECHANGED, hHost, 0);
+  SendMessage(hHost, WM_USER + 50, 0, 0);
+  for (UINT taken : {WM_SIZE, WM_ACTIVATE, WM_SETFOCUS, WM_PALETTECHANGED})
+    EXPECT_EQ(std::count(hostSeen.begin(), hostSeen.end(), taken), 0) << taken;
+  EXPECT_EQ(std::count(hostSeen.begin(), hostSeen.end(), WM_USER + 50), 1);
+  EXPECT_EQ(GetFocus(), hScreenWnd);
+  RECT host, screen;
+  GetClientRect(hHost, &host);
+  GetClientRect(hScreenWnd, &screen);
+  EXPECT_EQ(screen.right, host.right);
+  EXPECT_EQ(screen.bottom, host.bottom);
+
+  hostSeen.clear();
+  DestroyWindow(hHost);
+  EXPECT_EQ(std::count(hostSeen.begin(), hostSeen.end(), WM_DESTROY), 1);
+  EXPECT_EQ(GetParent(hScreenWnd), hMainWnd);
+  EXPECT_EQ(bAttached, 0);
+  EXPECT_EQ(hHostWnd, 0);
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, hMainWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
 }
 
 }  // namespace
