@@ -26,7 +26,7 @@ class WindowPresenter : public testing::Test {
     settings.screenWidth = 64;
     settings.screenHeight = 48;
     run::Start(settings);
-    ASSERT_TRUE(run::WindowOpen());
+    ASSERT_TRUE(run::WindowOpen()) << SDL_GetError();
   }
 
   void TearDown() override {
@@ -97,7 +97,7 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  ServeBriefly();
+  for (int i = 0; i < 100 && !closed; ++i) ServeBriefly();
 
   EXPECT_EQ(keys, (std::vector<int>{VK_NEXT, VK_F1, 'Q', '5', VK_RETURN, VK_F1 + 11}));
   EXPECT_EQ(dropped, "/tmp/some picture.bmp");
@@ -145,8 +145,10 @@ TEST_F(WindowPresenter, MouseAndKeysBecomeInput) {
   key.key.keysym.sym = SDLK_HOME;
   SDL_PushEvent(&key);
   g_received.clear();
-  ServeBriefly();
-  for (MSG m; PeekMessage(&m, 0, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+  for (int i = 0; i < 100 && g_received.size() < 4; ++i) {
+    ServeBriefly();
+    for (MSG m; PeekMessage(&m, 0, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+  }
 
   ASSERT_EQ(g_received.size(), 4u);
   EXPECT_EQ(g_received[0].message, static_cast<UINT>(WM_LBUTTONDOWN));

@@ -11,25 +11,14 @@
 
 class XServer {
  public:
+  // Xvfb picks a free display itself; a start that loses the race for one is
+  // tried again.
   XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) Start();
+    if (!display_.empty()) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
     }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(number, n - (number[n - 1] == '\n'));
-    setenv("DISPLAY", display_.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
   }
   ~XServer() {
     if (pid_ > 0) {
@@ -43,6 +32,38 @@ class XServer {
   bool Running() const { return !display_.empty(); }
 
  private:
+  void Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return;
+    }
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    // Two servers starting at once may both name a display; the one that then
+    // loses it ends at once.
+    usleep(200000);
+    if (n > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      display_ = ":" + std::string(number, n - (number[n - 1] == '\n'));
+    } else {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
