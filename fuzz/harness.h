@@ -26,6 +26,7 @@ namespace fuzz {
 
 inline std::filesystem::path scratchHost;   // the input's files
 inline std::string scratchDos;              // the same folder as a DOS directory, with "\"
+inline HWND hostWindow;                     // the window the program is attached to
 inline std::deque<std::string> lastEvents;  // the run's latest event lines, for a finding
 
 // Starts the run (a small screen of `depth` bits, message boxes answered at
@@ -60,9 +61,9 @@ inline void StartProgram(int depth = 24) {
   wc.hInstance = instance;
   wc.lpszClassName = "FuzzHost";
   RegisterClass(&wc);
-  HWND host = CreateWindow("FuzzHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0,
-                           instance, nullptr);
-  SendMessage(hMainWnd, HM_ATTACH, host, 0);
+  hostWindow = CreateWindow("FuzzHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0,
+                            instance, nullptr);
+  SendMessage(hMainWnd, HM_ATTACH, hostWindow, 0);
 
   scratchDos = *run::HostPathToDos(scratchHost.string()) + "\\";
 }
@@ -85,14 +86,19 @@ inline void Pump() {
   while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
-// Lets `ms` milliseconds of virtual time pass with the program's timers firing.
+// Lets `ms` milliseconds of virtual time pass through the message loop, as a
+// program's own loop would: the program's timers fire, and the run idles
+// between them (which also ends its count of message boxes answered in a row).
 inline void RunFor(DWORD ms) {
-  DWORD end = GetCurrentTime() + ms;
-  for (;;) {
-    Pump();
-    if (static_cast<LONG>(GetCurrentTime() - end) >= 0 || !run::IdleUntil(end)) break;
+  const UINT kEndTimer = 0x7A00;
+  SetTimer(hostWindow, kEndTimer, ms, nullptr);
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    if (msg.message == WM_TIMER && msg.hwnd == hostWindow && msg.wParam == kEndTimer) break;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
   }
-  Pump();
+  KillTimer(hostWindow, kEndTimer);
 }
 
 // Back to no picture and no animation: an empty script resets the tables and
@@ -103,7 +109,7 @@ inline void ResetProgram() {
   if (hCurrentBitmap) DeleteObject(hCurrentBitmap);
   if (hCurrentPalette) DeleteObject(hCurrentPalette);
   ClearCurrentPicture();
-  Pump();
+  RunFor(1);
   ClearScratch();
 }
 
