@@ -72,6 +72,10 @@ static void LoadNextScript(HWND hwnd) {
       RedrawScreenNow(hScreenWnd);
       ValidateRect(hScreenWnd, 0);
     }
+  } else if (lstrcmp(szNextScript, szName) == 0) {
+    // A file that cannot be loaded is reported once: trying it again on every
+    // tick would raise the same message box without end.
+    dwNextScriptTime = -1;
   }
   SetWaitCursor(0);
   bLoadingNext = 0;
