@@ -48,6 +48,15 @@ HWND NamedWindow(const Step& step) {
   return hwnd;
 }
 
+// The user switches to the window: it becomes active and its program gives it
+// the keyboard focus anew (an attached window hands it on to Dorvik's screen
+// window), also when it had the focus already.
+void ActivateHostWindow(HWND hwnd) {
+  SetActiveWindow(hwnd);
+  if (GetFocus() == hwnd) SetFocus(0);
+  SetFocus(hwnd);
+}
+
 void ShowFile(const Step& step) {
   std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
                                        ? std::optional<std::string>(step.text)
@@ -144,7 +153,7 @@ void RunStep(const Step& step) {
       if (HWND hwnd = NamedWindow(step)) ResizeHostClient(hwnd, n[0], n[1]);
       return;
     case Command::Activate:
-      if (HWND hwnd = NamedWindow(step)) SetActiveWindow(hwnd);
+      if (HWND hwnd = NamedWindow(step)) ActivateHostWindow(hwnd);
       return;
     case Command::Key:
       return PressKey(step);
