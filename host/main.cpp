@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     if (!ReadScript(*options.script, &text)) return UsageError("cannot read " + *options.script);
     if (!host::ParseScript(text, &steps, &error)) return UsageError(*options.script + ": " + error);
   } else {
+    // The demo scene loads its next scene by name from the working directory.
+    if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
     steps = host::ShowFileSteps(options);
   }
   return host::RunSession(options, std::move(steps));
