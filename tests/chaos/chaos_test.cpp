@@ -25,6 +25,18 @@ namespace {
 const std::string kCorpus = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
 const std::string kSamples = DORVIK_SOURCE_DIR "/samples";
 const char* const kDepths[] = {"24", "8", "16"};  // a session's display, by its seed
+// Every fourth session also has one platform call fail on the way.
+const char* const kFaults[] = {
+    "GlobalAlloc",        "GlobalLock",   "SetTimer",        "CreateDIBitmap",   "CreatePalette",
+    "CreateCompatibleDC", "CreateBitmap", "GetDC",           "SetWindowsHookEx", "OpenFile",
+    "DialogBox",          "CreateWindow", "MakeProcInstance"};
+
+std::string FaultOption(unsigned seed) {
+  if (seed % 4 != 3) return "";
+  std::mt19937 random(seed);
+  const char* name = kFaults[random() % (sizeof kFaults / sizeof *kFaults)];
+  return std::string(" --fail ") + name + ":" + std::to_string(1 + random() % 300);
+}
 
 class Host {
  public:
@@ -137,10 +149,10 @@ std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   std::ofstream(dir / "script") << Host(seed).Script(400);
   std::string command = std::string("timeout -s KILL 60 ") + DORVIK_BINARY_DIR "/dorvik" +
                         " --headless --seed " + std::to_string(seed) + " --depth " +
-                        kDepths[seed % 3] + " --drive D=" + kCorpus + " --drive E=" + kSamples +
-                        " --workdir " + kSamples + " --script " + (dir / "script").string() +
-                        " --events " + (dir / "events").string() + " 2>" +
-                        (dir / "stderr").string();
+                        kDepths[seed % 3] + FaultOption(seed) + " --drive D=" + kCorpus +
+                        " --drive E=" + kSamples + " --workdir " + kSamples + " --script " +
+                        (dir / "script").string() + " --events " + (dir / "events").string() +
+                        " 2>" + (dir / "stderr").string();
   int status = std::system(command.c_str());
   if (status == -1) return "could not run dorvik";
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
