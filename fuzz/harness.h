@@ -38,6 +38,7 @@ inline void StartProgram(int depth = 24) {
   scratchHost =
       std::filesystem::temp_directory_path() / ("dorvik-fuzz-" + std::to_string(getpid()));
   std::filesystem::create_directories(scratchHost);
+  std::atexit([] { std::filesystem::remove_all(scratchHost); });
   run::Settings settings;
   settings.headless = true;
   settings.workDir = scratchHost.string();  // next scripts are looked up there
