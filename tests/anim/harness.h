@@ -18,6 +18,7 @@
 #include "services/services.h"
 #include "win16/run.h"
 #include "win16/testing.h"
+#include "tests/support/program_run.h"
 
 namespace animtest {
 
@@ -30,19 +31,7 @@ inline void StartProgram(int depth) {
   settings.headless = true;
   settings.depth = depth;
   settings.seed = 1;
-  run::Start(settings);
-  run::SetAnswerPolicy(run::AnswerPolicy::Default);
-  HINSTANCE instance = run::LoadModule(&kDorvikResources);
-  ASSERT_NE(0, InitInstance(instance, 0, (LPSTR) ""));
-  // A host window that the screen window covers, as the host program's.
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "AnimTestHost";
-  RegisterClass(&wc);
-  HWND host = CreateWindow("AnimTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0,
-                           instance, nullptr);
-  SendMessage(hMainWnd, HM_ATTACH, host, 0);
+  ASSERT_NE(0, testsupport::StartAttachedProgram(settings, "AnimTestHost", 640, 480));
 }
 
 using Bytes = std::vector<uint8_t>;

@@ -11,24 +11,15 @@
 #include "picture/picture.h"
 #include "win16/run.h"
 #include "win16/testing.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 TEST(HandleCycle, MessageBoxesAfterTheHandlesWentRoundLeaveTheOtherWindowsAlone) {
   run::Settings settings;
   settings.seed = 1;
-  run::Start(settings);
-  run::SetAnswerPolicy(run::AnswerPolicy::Default);
-  HINSTANCE instance = run::LoadModule(&kDorvikResources);
-  ASSERT_NE(0, InitInstance(instance, 0, (LPSTR) ""));
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "CycleHost";
-  RegisterClass(&wc);
-  HWND host = CreateWindow("CycleHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0,
-                           instance, nullptr);
-  SendMessage(hMainWnd, HM_ATTACH, host, 0);
+  HWND host = testsupport::StartAttachedProgram(settings, "CycleHost", 320, 240);
+  ASSERT_NE(0, host);
   std::string dir = *run::HostPathToDos(DORVIK_SOURCE_DIR "/tests/hostile/corpus") + "\\";
   auto live = testing_controls::LiveObjects();
 
@@ -36,7 +27,7 @@ TEST(HandleCycle, MessageBoxesAfterTheHandlesWentRoundLeaveTheOtherWindowsAlone)
   // boxes of refused files take the last values and go round. Twice.
   for (int turn = 0; turn < 2; turn++) {
     for (HWND h = 0; h < 0xFFF0;) {
-      h = CreateWindow("CycleHost", "", WS_POPUP, 0, 0, 1, 1, 0, 0, instance, nullptr);
+      h = CreateWindow("CycleHost", "", WS_POPUP, 0, 0, 1, 1, 0, 0, hInstance, nullptr);
       ASSERT_NE(0, h);
       DestroyWindow(h);
     }

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "picture/picture.h"
 #include "win16/run.h"
+#include "tests/support/program_run.h"
 #include "win16/testing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,18 +61,8 @@ TEST(DemoSoak, NothingGrowsAfterTheFirstCycle) {
   run::Settings settings;
   settings.seed = 1;
   settings.workDir = samples;  // the scenes name each other from there
-  run::Start(settings);
-  run::SetAnswerPolicy(run::AnswerPolicy::Default);
-  HINSTANCE instance = run::LoadModule(&kDorvikResources);
-  ASSERT_NE(0, InitInstance(instance, 0, (LPSTR) ""));
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "SoakHost";
-  RegisterClass(&wc);
-  HWND host = CreateWindow("SoakHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0,
-                           instance, nullptr);
-  SendMessage(hMainWnd, HM_ATTACH, host, 0);
+  HWND host = testsupport::StartAttachedProgram(settings, "SoakHost", 640, 480);
+  ASSERT_NE(0, host);
   std::string dir = *run::HostPathToDos(samples) + "\\";
   ASSERT_EQ(0, LoadAndShowPicture(hMainWnd, dir.c_str(), "demo.rud"));
 
