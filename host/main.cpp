@@ -1,5 +1,6 @@
 // The `dorvik` command: a run of the system with Dorvik and its host.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -56,5 +57,11 @@ int main(int argc, char** argv) {
     if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
     steps = host::ShowFileSteps(options);
   }
-  return host::RunSession(options, std::move(steps));
+  try {
+    return host::RunSession(options, std::move(steps));
+  } catch (const std::exception& e) {
+    // The platform cannot start, for example without its system font.
+    std::fprintf(stderr, "dorvik: %s\n", e.what());
+    return 2;
+  }
 }
