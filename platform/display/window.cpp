@@ -11,7 +11,6 @@
 
 #include "gdi/screen.h"
 #include "runtime/clock.h"
-#include "user/user_run.h"
 #include "win16/run.h"
 #include "win16/user.h"
 
@@ -28,6 +27,7 @@ struct Presenter {
 };
 Presenter g_presenter;
 run::WindowEvents g_events;
+Input g_input;
 bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 int VirtualKey(SDL_Keycode key) {
@@ -116,12 +116,12 @@ void Handle(const SDL_Event& e) {
         g_presenter.shown = ~uint64_t{0};
       break;
     case SDL_MOUSEMOTION:
-      user::InjectMouseMove(e.motion.x, e.motion.y);
+      g_input.mouseMove(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-        user::InjectMouseButton(
+        g_input.mouseButton(
             e.button.button == SDL_BUTTON_LEFT ? run::MouseButton::Left : run::MouseButton::Right,
             e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
       break;
@@ -130,7 +130,7 @@ void Handle(const SDL_Event& e) {
       if (int vk = VirtualKey(e.key.keysym.sym)) {
         bool down = e.type == SDL_KEYDOWN;
         if (down) g_taken[vk] = g_events.keyDown && g_events.keyDown(vk);
-        if (!g_taken[vk]) user::InjectKey(vk, down);
+        if (!g_taken[vk]) g_input.key(vk, down);
         if (!down) g_taken[vk] = false;
       }
       break;
@@ -144,6 +144,8 @@ void Handle(const SDL_Event& e) {
 }
 
 }  // namespace
+
+void SetInput(const Input& input) { g_input = input; }
 
 bool OpenWindow(int width, int height) {
   Presenter& p = g_presenter;

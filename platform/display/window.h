@@ -1,13 +1,23 @@
-// The real-window presenter (SDL2): shows the virtual screen and turns the
-// user's mouse and keys into the platform's input.
+// The real-window presenter (SDL2): shows the virtual screen and passes the
+// user's mouse and keys on as input.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "display/png.h"
+#include "win16/run.h"
 
 namespace display {
+
+// Where the window's mouse and keys go (screen coordinates): the run hands it
+// USER's input before it opens the window.
+struct Input {
+  void (*mouseMove)(int x, int y);
+  void (*mouseButton)(run::MouseButton button, bool down, int x, int y);
+  void (*key)(int virtualKey, bool down);
+};
+void SetInput(const Input& input);
 
 // Opens the window on the virtual screen of width x height; false when no
 // window can be opened (no display).

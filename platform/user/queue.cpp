@@ -8,8 +8,8 @@
 #include "kernel/procinstance.h"
 #include "runtime/clock.h"
 #include "runtime/exit.h"
-#include "runtime/idle.h"
 #include "user/state.h"
+#include "user/user_run.h"
 
 namespace user {
 namespace {
@@ -27,6 +27,7 @@ struct Queue {
   POINT lastPos{0, 0};
 };
 Queue g_queue;
+IdleStep g_idleStep = nullptr;
 
 bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -85,6 +86,8 @@ void RemoveMessagesOf(HWND hwnd) {
 
 void StartQueue() { g_queue = Queue{}; }
 
+void SetIdleStep(IdleStep step) { g_idleStep = step; }
+
 bool QueueReady() {
   MSG m;
   return !g_queue.posted.empty() || g_queue.quit || NextPaintWindow(0) ||
@@ -128,7 +131,7 @@ void PostQuitMessage(int exitCode) {
 // never go on is reported and ended.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
   while (!Take(msg, hwnd, first, last, true)) {
-    if (!runtime::IdleStep()) {
+    if (!g_idleStep || !g_idleStep()) {
       std::fputs("the run is stalled\n", stderr);
       runtime::ExitRun(3);
     }

@@ -1,4 +1,4 @@
-// What the runtime sees of USER: start and end, the state of the queue and the
+// What the run sees of USER: start and end, the state of the queue and the
 // timers for the idle step, headless message-box answers, and input.
 #pragma once
 
@@ -14,6 +14,11 @@ void Finish();  // destroys what is left (the leak check runs before)
 // Frees what USER keeps for a module whose last instance is being released:
 // its icons and its classes without windows (run::FreeModule calls it).
 void ReleaseModule(const RESOURCE_MODULE* module);
+
+// What GetMessage calls when nothing is ready: true when it did some work,
+// false when the run can never go on (GetMessage then ends it).
+using IdleStep = bool (*)();
+void SetIdleStep(IdleStep step);
 
 // The earliest deadline of any timer (runtime clock), if there is a timer.
 std::optional<uint32_t> NextTimerDue();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/clock.h"
-#include "runtime/idle.h"
+#include "run/idle.h"
 #include "windows.h"
 #include "win16/run.h"
 
@@ -76,9 +76,9 @@ TEST_F(HeadlessRun, TimeMovesOnlyWhenIdleAndOnlyToWhatIsDue) {
 TEST_F(HeadlessRun, IdleStepAsksTheHandlerFirst) {
   int calls = 0;
   run::SetIdleHandler([&] { return ++calls <= 2; });
-  EXPECT_TRUE(runtime::IdleStep());
-  EXPECT_TRUE(runtime::IdleStep());
-  EXPECT_FALSE(runtime::IdleStep());  // handler idle, no timer: the run is over
+  EXPECT_TRUE(run::IdleStep());
+  EXPECT_TRUE(run::IdleStep());
+  EXPECT_FALSE(run::IdleStep());  // handler idle, no timer: the run is over
   EXPECT_EQ(calls, 3);
 
   // The next run starts without the handler of the last one.
@@ -86,7 +86,7 @@ TEST_F(HeadlessRun, IdleStepAsksTheHandlerFirst) {
   run::SetIdleHandler([&] { return ++calls > 0; });
   run::Finish();
   run::Start(run::Settings{});
-  EXPECT_FALSE(runtime::IdleStep());
+  EXPECT_FALSE(run::IdleStep());
   EXPECT_EQ(calls, 0);
 }
 
@@ -102,7 +102,7 @@ TEST(StalledRun, EndlessAnswersEndTheRun) {
         run::Start(run::Settings{});
         run::SetAnswerPolicy(run::AnswerPolicy::Retry);
         ask(600);
-        runtime::IdleStep();
+        run::IdleStep();
         ask(600);
         std::fprintf(stderr, "went on\n");
         ask(100000);

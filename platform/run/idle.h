@@ -1,7 +1,8 @@
-// The idle step that GetMessage calls when nothing is ready.
+// The idle step that GetMessage calls when nothing is ready (run::Start
+// hands it to USER).
 #pragma once
 
-namespace runtime {
+namespace run {
 
 // Runs one piece of idle work: a headless message-box answer, the host's next
 // step, or the platform's own idle work (clock advance or waiting for input).
@@ -9,4 +10,4 @@ namespace runtime {
 // the stalled run and ends it.
 bool IdleStep();
 
-}  // namespace runtime
+}  // namespace run

@@ -1,6 +1,6 @@
 // The idle step behind GetMessage: headless message-box answers, the host's
 // next step, then the platform's own idle work.
-#include "runtime/idle.h"
+#include "run/idle.h"
 
 #include <cstdio>
 
@@ -55,20 +55,16 @@ bool DefaultIdle() {
   return true;
 }
 
-}  // namespace run
-
-namespace runtime {
-
 bool IdleStep() {
-  if (ClockIsVirtual() && user::AnswerOpenMessageBox(run::GetAnswerPolicy())) {
+  if (runtime::ClockIsVirtual() && user::AnswerOpenMessageBox(GetAnswerPolicy())) {
     if (++g_answersInARow < kMaxAnswersInARow) return true;
     std::fprintf(stderr, "the run is stalled: %d message boxes answered in a row\n",
                  kMaxAnswersInARow);
-    ExitRun(3);
+    runtime::ExitRun(3);
   }
   g_answersInARow = 0;
   if (g_idle && g_idle()) return true;
-  return run::DefaultIdle();
+  return DefaultIdle();
 }
 
-}  // namespace runtime
+}  // namespace run
