@@ -1,6 +1,6 @@
-// Speed of the two unpackers and of the picture reader on a picture of
-// 4096 x 4096 pixels at 4 bits: 8 MB of pixel rows (a block of global memory
-// holds at most 16 MB less 64 KB, as in enhanced mode).
+// Speed of the picture reader on a picture of 4096 x 4096 pixels at 4 bits:
+// 8 MB of pixel rows (a block of global memory holds at most 16 MB less 64 KB,
+// as in enhanced mode).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,34 +64,6 @@ Bytes RunTableStream() {
   out.push_back(0);
   return out;
 }
-
-Bytes ValueTable() {
-  Bytes table(PICTURE_TABLE_AREA);
-  for (size_t i = 0; i < table.size(); i++) table[i] = static_cast<BYTE>(i * 37);
-  return table;
-}
-
-void BM_DecodeLzss(benchmark::State& state) {
-  Bytes in = LzssStream();
-  Bytes out(kImage);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        DecodeLzss(in.data(), out.data(), static_cast<LONG>(in.size()), kImage));
-  state.SetBytesProcessed(state.iterations() * kImage);
-}
-BENCHMARK(BM_DecodeLzss)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeRunTable(benchmark::State& state) {
-  Bytes in = RunTableStream();
-  Bytes table = ValueTable();
-  Bytes out(kImage);
-  for (auto _ : state) {
-    DecodeRunTable(out.data(), kImage, in.data(), static_cast<LONG>(in.size()), table.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kImage);
-}
-BENCHMARK(BM_DecodeRunTable)->Unit(benchmark::kMillisecond);
 
 void Put16(Bytes& b, uint32_t v) {
   b.push_back(static_cast<BYTE>(v));

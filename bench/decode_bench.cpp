@@ -1,0 +1,164 @@
+// The two unpackers against their peers: DecodeLzss against a plain LZSS
+// decoder of the same format, DecodeRunTable against memcpy of its output,
+// on a picture-like image of 2048 x 2048 pixels at 8 bits packed by our packer.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/goals.h"
+#include "picture/picture.h"
+#include "tools/picpack/encoders.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+constexpr int kSide = 2048;
+constexpr LONG kImage = kSide * kSide;
+
+unsigned Noise(unsigned& seed) {
+  seed = seed * 1103515245 + 12345;
+  return seed >> 16;
+}
+
+// Bands of flat colour, gradients, a dithered sky and a noisy "photo" area, as
+// in the artwork the program shows. `noisy` is the share of rows (0-100) that
+// are photo-like noise.
+Bytes Picture(int noisy) {
+  Bytes image(kImage);
+  unsigned seed = 99;
+  for (int y = 0; y < kSide; y++) {
+    BYTE* row = image.data() + static_cast<size_t>(y) * kSide;
+    bool photo = y * 100 < noisy * kSide;
+    for (int x = 0; x < kSide; x++) {
+      BYTE v;
+      if (photo)
+        v = static_cast<BYTE>((x + y) / 16 + Noise(seed) % 24);
+      else if (y % 512 < 128)
+        v = static_cast<BYTE>(16 + ((x / 4 + y / 4) & 1) + x / 256);  // dithered sky
+      else if (y % 512 < 320)
+        v = static_cast<BYTE>(40 + x / 64);  // gradient in steps
+      else
+        v = static_cast<BYTE>(((x / 200) ^ (y / 90)) & 7 ? 200 : 7);  // flat shapes
+      row[x] = v;
+    }
+  }
+  return image;
+}
+
+// The textbook LZSS decoder of the same format: flag bits from the lowest,
+// 12-bit ring positions, lengths of 4 bits + 3, a ring written from 4078.
+// `out` has room for one match beyond outSize.
+LONG PlainLzss(const BYTE* in, LONG inSize, BYTE* out, LONG outSize, BYTE* ring) {
+  std::memset(ring, 0, LZSS_RING_SIZE - LZSS_MAX_MATCH);
+  unsigned r = LZSS_RING_START, flags = 0;
+  LONG p = 0, n = 0;
+  while (n < outSize) {
+    if (((flags >>= 1) & 0x100) == 0) {
+      if (p >= inSize) break;
+      flags = in[p++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (p >= inSize) break;
+      BYTE c = in[p++];
+      out[n++] = c;
+      ring[r] = c;
+      r = (r + 1) & 0xFFF;
+    } else {
+      if (p + 1 >= inSize) break;
+      unsigned pos = in[p] | ((in[p + 1] & 0xF0u) << 4);
+      unsigned len = (in[p + 1] & 0x0Fu) + LZSS_MIN_MATCH;
+      p += 2;
+      for (unsigned k = 0; k < len; k++) {
+        BYTE c = ring[(pos + k) & 0xFFF];
+        out[n++] = c;
+        ring[r] = c;
+        r = (r + 1) & 0xFFF;
+      }
+    }
+  }
+  return n;
+}
+
+struct LzssCase {
+  Bytes image = Picture(25);
+  Bytes packed = picpack::EncodeLzss(image);
+};
+const LzssCase& Lzss() {
+  static const LzssCase c;
+  return c;
+}
+
+void BM_Lzss_Dorvik(benchmark::State& state) {
+  const LzssCase& c = Lzss();
+  Bytes out(kImage);
+  DecodeLzss(c.packed.data(), out.data(), static_cast<LONG>(c.packed.size()), kImage);
+  if (out != c.image) state.SkipWithError("DecodeLzss does not give the image back");
+  for (auto _ : state) {
+    DecodeLzss(c.packed.data(), out.data(), static_cast<LONG>(c.packed.size()), kImage);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kImage);
+}
+BENCHMARK(BM_Lzss_Dorvik)->Name("BM_Lzss/dorvik")->Unit(benchmark::kMillisecond);
+
+void BM_Lzss_Plain(benchmark::State& state) {
+  const LzssCase& c = Lzss();
+  Bytes out(kImage + LZSS_MAX_MATCH);
+  static BYTE ring[LZSS_RING_SIZE];
+  PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(), kImage, ring);
+  if (!std::equal(c.image.begin(), c.image.end(), out.begin()))
+    state.SkipWithError("the plain decoder does not give the image back");
+  for (auto _ : state) {
+    PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(), kImage, ring);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kImage);
+}
+BENCHMARK(BM_Lzss_Plain)->Name("BM_Lzss/plain")->Unit(benchmark::kMillisecond);
+
+DORVIK_GOAL(bench::SpeedAtLeast("1", "DecodeLzss vs a plain LZSS decoder", "BM_Lzss/dorvik",
+                                "BM_Lzss/plain", 2));
+
+struct RunTableCase {
+  explicit RunTableCase(int noisy) : image(Picture(noisy)) {
+    packed = picpack::EncodeRunTable(image, table);
+    table.resize(PICTURE_TABLE_AREA);
+  }
+  Bytes image, table, packed;
+};
+
+void BM_RunTable(benchmark::State& state, int noisy) {
+  RunTableCase c(noisy);
+  Bytes out(kImage);
+  auto decode = [&] {
+    DecodeRunTable(out.data(), kImage, c.packed.data(), static_cast<LONG>(c.packed.size()),
+                   c.table.data());
+  };
+  decode();
+  if (out != c.image) state.SkipWithError("DecodeRunTable does not give the image back");
+  for (auto _ : state) {
+    decode();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kImage);
+}
+BENCHMARK_CAPTURE(BM_RunTable, repeats, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunTable, literals, 100)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state) {
+  Bytes in = Picture(0), out(kImage);
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), kImage);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kImage);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+DORVIK_GOAL(bench::SpeedAtLeast("2a", "DecodeRunTable, repeat-heavy, vs memcpy",
+                                "BM_RunTable/repeats", "BM_Memcpy", 0.7));
+DORVIK_GOAL(bench::SpeedAtLeast("2b", "DecodeRunTable, literal-heavy, vs memcpy",
+                                "BM_RunTable/literals", "BM_Memcpy", 0.4));
+
+}  // namespace
