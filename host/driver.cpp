@@ -1,9 +1,7 @@
 #include "host/driver.h"
 
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <optional>
 
 #include "app/app.h"
 #include "host/dos_path.h"
@@ -13,41 +11,6 @@
 namespace host {
 namespace {
 
-std::vector<Step> g_steps;
-size_t g_next = 0;
-DriverSettings g_settings;
-std::optional<DWORD> g_waitUntil;
-bool g_closeSent = false;
-bool g_failed = false;
-std::deque<std::function<void()>> g_actions;
-
-// Steps made from the options rather than a script have no line.
-void Complain(const Step& step, const std::string& what) {
-  g_failed = true;
-  if (step.line > 0)
-    std::fprintf(stderr, "dorvik: line %d: %s\n", step.line, what.c_str());
-  else
-    std::fprintf(stderr, "dorvik: %s\n", what.c_str());
-}
-
-// Sends a message to Dorvik's main window and logs the answer.
-void SendToMain(const Step& step, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::string name = CommandName(step.command);
-  HWND main = DorvikMainWindow();
-  if (!main) {
-    run::LogEvent("result " + name + " none");
-    return;
-  }
-  LRESULT answer = SendMessage(main, message, wParam, lParam);
-  run::LogEvent("result " + name + " " + std::to_string(static_cast<DWORD>(answer)));
-}
-
-HWND NamedWindow(const Step& step) {
-  HWND hwnd = HostWindow(step.name);
-  if (!hwnd) Complain(step, "no host window \"" + step.name + "\"");
-  return hwnd;
-}
-
 // The user switches to the window: it becomes active and its program gives it
 // the keyboard focus anew (an attached window hands it on to Dorvik's screen
 // window), also when it had the focus already.
@@ -55,16 +18,6 @@ void ActivateHostWindow(HWND hwnd) {
   SetActiveWindow(hwnd);
   if (GetFocus() == hwnd) SetFocus(0);
   SetFocus(hwnd);
-}
-
-void ShowFile(const Step& step) {
-  std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
-                                       ? std::optional<std::string>(step.text)
-                                       : DosPathOf(step.text, g_settings.startDir);
-  if (!dos && !run::Utf8ToCp932(step.text))
-    return Complain(step, "\"" + step.text + "\" cannot be written in code page 932");
-  if (!dos) return Complain(step, "no drive letter is free for \"" + step.text + "\"");
-  SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }
 
 void PressKey(const Step& step) {
@@ -116,7 +69,126 @@ void LogTitle() {
 
 }  // namespace
 
-void RunStep(const Step& step) {
+StepSource::Next ScriptSource::Take(bool, Step* step) {
+  if (next_ == steps_.size()) return Next::End;
+  *step = steps_[next_++];
+  return Next::Step;
+}
+
+// Steps made from the options rather than a script have no line.
+void ScriptSource::Fail(const Step& step, const std::string& what) {
+  failed_ = true;
+  if (step.line > 0)
+    std::fprintf(stderr, "dorvik: line %d: %s\n", step.line, what.c_str());
+  else
+    std::fprintf(stderr, "dorvik: %s\n", what.c_str());
+}
+
+// The window's events are served even while a `wait` runs.
+bool Driver::Step() {
+  if (!actions_.empty()) {
+    std::function<void()> action = std::move(actions_.front());
+    actions_.pop_front();
+    action();
+    return true;
+  }
+  if (waitUntil_) {
+    if (static_cast<int32_t>(*waitUntil_ - GetCurrentTime()) > 0) {
+      run::IdleUntil(*waitUntil_);
+      return true;
+    }
+    waitUntil_.reset();
+  }
+  if (unanswered_) {
+    host::Step done = std::move(*unanswered_);
+    unanswered_.reset();
+    source_.Done(done);
+  }
+  if (!sourceEnded_) {
+    host::Step step;
+    switch (source_.Take(settings_.blockForSteps, &step)) {
+      case StepSource::Next::Step: {
+        unanswered_ = step;
+        const host::Step* outer = fromSource_;
+        fromSource_ = &step;
+        Execute(step);
+        fromSource_ = outer;
+        return true;
+      }
+      case StepSource::Next::NotYet:
+        // Nothing has come: serve the window a while, then look again.
+        run::IdleUntil(GetCurrentTime() + kLookAgainMs);
+        return true;
+      case StepSource::Next::End:
+        sourceEnded_ = true;
+        break;
+    }
+  }
+  if (settings_.closeAtEnd && !closeSent_) {
+    closeSent_ = true;
+    if (HWND main = DorvikMainWindow()) SendMessage(main, HM_CLOSE, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+void Driver::Run(const host::Step& step) {
+  const host::Step* outer = fromSource_;
+  fromSource_ = nullptr;
+  Execute(step);
+  fromSource_ = outer;
+}
+
+void Driver::Finish() {
+  if (!unanswered_) return;
+  host::Step done = std::move(*unanswered_);
+  unanswered_.reset();
+  source_.Done(done);
+}
+
+void Driver::Complain(const host::Step& step, const std::string& what) {
+  if (&step == fromSource_) return source_.Fail(step, what);
+  failed_ = true;
+  std::fprintf(stderr, "dorvik: %s\n", what.c_str());
+}
+
+// Sends a message to Dorvik's main window and logs the answer.
+void Driver::SendToMain(const host::Step& step, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::string name = CommandName(step.command);
+  HWND main = DorvikMainWindow();
+  if (!main) {
+    run::LogEvent("result " + name + " none");
+    return;
+  }
+  LRESULT answer = SendMessage(main, message, wParam, lParam);
+  run::LogEvent("result " + name + " " + std::to_string(static_cast<DWORD>(answer)));
+}
+
+HWND Driver::NamedWindow(const host::Step& step) {
+  HWND hwnd = HostWindow(step.name);
+  if (!hwnd) Complain(step, "no host window \"" + step.name + "\"");
+  return hwnd;
+}
+
+void Driver::ShowFile(const host::Step& step) {
+  std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
+                                       ? std::optional<std::string>(step.text)
+                                       : DosPathOf(step.text, settings_.startDir);
+  if (!dos && !run::Utf8ToCp932(step.text))
+    return Complain(step, "\"" + step.text + "\" cannot be written in code page 932");
+  if (!dos) return Complain(step, "no drive letter is free for \"" + step.text + "\"");
+  SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
+}
+
+void Driver::Snapshot(const host::Step& step) {
+  HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
+  if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
+  std::filesystem::path png = step.text;
+  if (png.is_relative() && !settings_.snapshotDir.empty()) png = settings_.snapshotDir / png;
+  if (!run::SaveSnapshot(hwnd, png.string())) Complain(step, "cannot save " + png.string());
+}
+
+void Driver::Execute(const host::Step& step) {
   const long* n = step.numbers;
   switch (step.command) {
     case Command::Window:
@@ -164,64 +236,16 @@ void RunStep(const Step& step) {
     case Command::Move:
       return Mouse(step);
     case Command::Wait:
-      g_waitUntil = GetCurrentTime() + static_cast<DWORD>(n[0]);
+      waitUntil_ = GetCurrentTime() + static_cast<DWORD>(n[0]);
       return;
     case Command::Answer:
       return run::SetAnswerPolicy(PolicyOf(step.text));
     case Command::Snapshot:
-    case Command::SnapshotScreen: {
-      HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
-      if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
-      std::filesystem::path png = step.text;
-      if (png.is_relative() && !g_settings.snapshotDir.empty()) png = g_settings.snapshotDir / png;
-      if (!run::SaveSnapshot(hwnd, png.string())) Complain(step, "cannot save " + png.string());
-      return;
-    }
+    case Command::SnapshotScreen:
+      return Snapshot(step);
     case Command::Title:
       return LogTitle();
   }
 }
-
-void StartDriver(std::vector<Step> steps, const DriverSettings& settings) {
-  g_steps = std::move(steps);
-  g_next = 0;
-  g_settings = settings;
-  g_waitUntil.reset();
-  g_closeSent = false;
-  g_failed = false;
-  g_actions.clear();
-}
-
-// The window's events are served even while a `wait` runs.
-bool DriverStep() {
-  if (!g_actions.empty()) {
-    std::function<void()> action = std::move(g_actions.front());
-    g_actions.pop_front();
-    action();
-    return true;
-  }
-  if (g_waitUntil) {
-    if (static_cast<int32_t>(*g_waitUntil - GetCurrentTime()) > 0) {
-      run::IdleUntil(*g_waitUntil);
-      return true;
-    }
-    g_waitUntil.reset();
-  }
-  if (g_next < g_steps.size()) {
-    Step step = g_steps[g_next++];
-    RunStep(step);
-    return true;
-  }
-  if (g_settings.closeAtEnd && !g_closeSent) {
-    g_closeSent = true;
-    if (HWND main = DorvikMainWindow()) SendMessage(main, HM_CLOSE, 0, 0);
-    return true;
-  }
-  return false;
-}
-
-bool StepFailed() { return g_failed; }
-
-void QueueAction(std::function<void()> action) { g_actions.push_back(std::move(action)); }
 
 }  // namespace host

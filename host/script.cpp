@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -215,24 +216,6 @@ class Parser {
   std::string* error_;
 };
 
-// Commands that name a window must name one that an earlier `window` made, or
-// "host" (which `attach` makes when no window exists).
-bool NamesKnownWindow(const Step& step, const std::vector<Step>& before) {
-  switch (step.command) {
-    case Command::Attach:
-    case Command::Destroy:
-    case Command::Resize:
-    case Command::Activate:
-      break;
-    default:
-      return true;
-  }
-  if (step.name == "host") return true;
-  for (const Step& s : before)
-    if (s.command == Command::Window && s.name == step.name) return true;
-  return false;
-}
-
 }  // namespace
 
 const char* CommandName(Command command) {
@@ -250,37 +233,65 @@ int KeyFromName(const std::string& name) {
   return 0;
 }
 
+// Commands that name a window must name one that an earlier `window` made, or
+// "host" (which `attach` makes when no window exists).
+bool ScriptParser::NamesKnownWindow(const Step& step) const {
+  switch (step.command) {
+    case Command::Attach:
+    case Command::Destroy:
+    case Command::Resize:
+    case Command::Activate:
+      break;
+    default:
+      return true;
+  }
+  return step.name == "host" ||
+         std::find(windows_.begin(), windows_.end(), step.name) != windows_.end();
+}
+
+ScriptParser::Result ScriptParser::Parse(std::string raw, Step* step, std::string* error) {
+  ++lines_;
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  size_t start = raw.find_first_not_of(" \t");
+  if (start == std::string::npos || raw[start] == '#') return Result::Nothing;
+  size_t end = raw.find_first_of(" \t", start);
+  std::string word = raw.substr(start, end == std::string::npos ? end : end - start);
+  *step = Step();
+  step->line = lines_;
+  const CommandSpec* spec = nullptr;
+  for (const CommandSpec& c : kCommands)
+    if (word == c.name) spec = &c;
+  if (!spec) {
+    *error = "unknown command \"" + word + "\"";
+    return Result::Error;
+  }
+  step->command = spec->command;
+  Line line = Split(end == std::string::npos ? std::string() : raw.substr(end));
+  if (!Parser(step, line, error).Run()) return Result::Error;
+  if (!NamesKnownWindow(*step)) {
+    *error = "no window \"" + step->name + "\" was made before";
+    return Result::Error;
+  }
+  if (step->command == Command::Window) windows_.push_back(step->name);
+  return Result::Step;
+}
+
 bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error) {
   std::istringstream in(text);
-  int number = 0;
+  ScriptParser parser;
+  Step step;
+  std::string reason;
   for (std::string raw; std::getline(in, raw);) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    size_t end = raw.find_first_of(" \t", start);
-    std::string word = raw.substr(start, end == std::string::npos ? end : end - start);
-    Step step;
-    step.line = number;
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : kCommands)
-      if (word == c.name) spec = &c;
-    std::string reason;
-    if (!spec) {
-      reason = "unknown command \"" + word + "\"";
-    } else {
-      step.command = spec->command;
-      Line line = Split(end == std::string::npos ? std::string() : raw.substr(end));
-      if (Parser(&step, line, &reason).Run()) {
-        if (NamesKnownWindow(step, *steps)) {
-          steps->push_back(std::move(step));
-          continue;
-        }
-        reason = "no window \"" + step.name + "\" was made before";
-      }
+    switch (parser.Parse(raw, &step, &reason)) {
+      case ScriptParser::Result::Step:
+        steps->push_back(std::move(step));
+        break;
+      case ScriptParser::Result::Nothing:
+        break;
+      case ScriptParser::Result::Error:
+        *error = "line " + std::to_string(parser.Lines()) + ": " + reason;
+        return false;
     }
-    *error = "line " + std::to_string(number) + ": " + reason;
-    return false;
   }
   return true;
 }

@@ -1,4 +1,5 @@
-// Host scripts: one command a line, parsed in full before the run starts.
+// Host scripts: one command a line, parsed in full before the run starts or
+// one line at a time as the lines arrive.
 #pragma once
 
 #include <string>
@@ -47,7 +48,25 @@ struct Step {
 // The name each command is written with (the `result` lines use it too).
 const char* CommandName(Command command);
 
-// Parses a script; on error returns false with "line N: reason" in error.
+// Parses a script's lines one after another, counting them from 1 and
+// checking each command against the windows made before it.
+class ScriptParser {
+ public:
+  enum class Result { Step, Nothing, Error };
+  // One line without its line feed: a step, Nothing for a blank line or a
+  // comment, or Error with the reason in error.
+  Result Parse(std::string line, Step* step, std::string* error);
+  // How many lines were parsed.
+  int Lines() const { return lines_; }
+
+ private:
+  bool NamesKnownWindow(const Step& step) const;
+
+  int lines_ = 0;
+  std::vector<std::string> windows_;  // named by `window` commands so far
+};
+
+// Parses a whole script; on error returns false with "line N: reason" in error.
 // Texts that are sent to the program (show-raw, a DOS path of show) are
 // converted to code page 932, and must be spelt in it.
 bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error);

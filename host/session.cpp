@@ -50,11 +50,11 @@ run::Settings SettingsOf(const Options& o) {
 }
 
 // The real window's events become host actions between steps.
-void FollowWindow() {
+void FollowWindow(Driver& driver) {
   run::WindowEvents events;
   // Closing the window asks Dorvik to close, as the host's own end would.
-  events.closed = [] {
-    QueueAction([] {
+  events.closed = [&driver] {
+    driver.QueueAction([] {
       if (HWND main = DorvikMainWindow()) {
         SendMessage(main, HM_CLOSE, 0, 0);
       } else if (HWND hwnd = AnyHostWindow()) {
@@ -62,8 +62,8 @@ void FollowWindow() {
       }
     });
   };
-  events.resized = [](int width, int height) {
-    QueueAction([width, height] {
+  events.resized = [&driver](int width, int height) {
+    driver.QueueAction([width, height] {
       if (HWND hwnd = AnyHostWindow()) {
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -71,23 +71,23 @@ void FollowWindow() {
       }
     });
   };
-  events.fileDropped = [](const std::string& path) {
+  events.fileDropped = [&driver](const std::string& path) {
     Step show;
     show.command = Command::Show;
     show.text = path;
-    QueueAction([show] { RunStep(show); });
+    driver.QueueAction([&driver, show] { driver.Run(show); });
   };
   // F1 opens the About box, once: a press while it is asked for or open does
   // nothing.
-  events.keyDown = [](int key) {
+  events.keyDown = [&driver](int key) {
     if (key != VK_F1) return false;
     static bool aboutAsked = false;
     if (aboutAsked) return true;
     aboutAsked = true;
-    QueueAction([] {
+    driver.QueueAction([&driver] {
       Step about;
       about.command = Command::About;
-      RunStep(about);
+      driver.Run(about);
       aboutAsked = false;
     });
     return true;
@@ -131,6 +131,11 @@ std::vector<Step> ShowFileSteps(const Options& o) {
 }
 
 int RunSession(const Options& o, std::vector<Step> steps) {
+  ScriptSource script(std::move(steps));
+  return RunSession(o, script);
+}
+
+int RunSession(const Options& o, StepSource& source) {
   if (!OpenEventLog(o)) {
     std::fprintf(stderr, "dorvik: cannot write %s\n", o.events->c_str());
     return 2;
@@ -142,8 +147,17 @@ int RunSession(const Options& o, std::vector<Step> steps) {
     CloseEventLog();
     return 2;
   }
+  std::error_code ec;
+  DriverSettings settings;
+  settings.startDir = o.workDir.empty() ? std::filesystem::current_path(ec).string() : o.workDir;
+  settings.closeAtEnd = o.headless;
+  settings.blockForSteps = o.headless;
+  settings.snapshotDir = o.snapshotDir;
+  Driver driver(source, settings);
+
   run::SetWindowNamer(NameOfWindow);
-  run::SetExitHandler([](int status) {
+  run::SetExitHandler([&driver](int status) {
+    driver.Finish();
     run::LogEvent("exit " + std::to_string(status));
     std::fflush(nullptr);
     std::_Exit(status & 0xFF);
@@ -155,20 +169,14 @@ int RunSession(const Options& o, std::vector<Step> steps) {
     return 2;
   }
   for (const PlannedFault& f : o.faults) testing_controls::FailCall(f.fault, f.nth, f.count);
-  if (!o.headless) FollowWindow();
-
-  std::error_code ec;
-  DriverSettings driver;
-  driver.startDir = o.workDir.empty() ? std::filesystem::current_path(ec).string() : o.workDir;
-  driver.closeAtEnd = o.headless;
-  driver.snapshotDir = o.snapshotDir;
-  StartDriver(std::move(steps), driver);
-  run::SetIdleHandler(DriverStep);
+  if (!o.headless) FollowWindow(driver);
+  run::SetIdleHandler([&driver] { return driver.Step(); });
 
   HINSTANCE dorvik = run::LoadModule(&kDorvikResources);
   auto cmdline = run::Utf8ToCp932(o.cmdline);
   std::string tail = cmdline ? *cmdline : std::string();
   int code = WinMain(dorvik, 0, tail.data(), SW_SHOWNORMAL);
+  driver.Finish();
   run::LogEvent("exit " + std::to_string(code));
 
   run::SetIdleHandler(nullptr);
@@ -179,7 +187,7 @@ int RunSession(const Options& o, std::vector<Step> steps) {
   run::Finish();
   CloseEventLog();
   if (leaks) return leaks;
-  return StepFailed() ? kStepFailedStatus : code & 0xFF;
+  return driver.Failed() ? kStepFailedStatus : code & 0xFF;
 }
 
 }  // namespace host

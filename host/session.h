@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/driver.h"
 #include "host/options.h"
 #include "host/script.h"
 
@@ -17,6 +18,8 @@ std::vector<Step> ShowFileSteps(const Options& options);
 // Dorvik's exit code (low 8 bits); 2 when no window could be opened or a step
 // could not be carried out; kLeakStatus when the program ended normally but
 // platform objects are left.
+int RunSession(const Options& options, StepSource& source);
+// The same with the steps of a script.
 int RunSession(const Options& options, std::vector<Step> steps);
 constexpr int kStepFailedStatus = 2;
 constexpr int kLeakStatus = 3;
