@@ -23,7 +23,8 @@ UINT StartAnimationTimer(HWND hwnd, UINT elapse) {
   StopAnimationTimer(hwnd);
   idAnimTimer = SetTimer(hwnd, ANIM_TIMER_ID, elapse, (TIMERPROC)lpfnTimerProc);
   while (idAnimTimer == 0) {
-    if (ShowMessageBox(hwnd, MSG_TIMER_RETRY, 1, MB_ICONQUESTION | MB_RETRYCANCEL) == IDCANCEL)
+    if (!IsRetryAnswer(hwnd,
+                       ShowMessageBox(hwnd, MSG_TIMER_RETRY, 1, MB_ICONQUESTION | MB_RETRYCANCEL)))
       break;
     idAnimTimer = SetTimer(hwnd, ANIM_TIMER_ID, elapse, (TIMERPROC)lpfnTimerProc);
   }

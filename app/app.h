@@ -111,5 +111,7 @@ int16_t ShowMessageBox(HWND hwnd, UINT id, WORD beep, UINT style);
 // As ShowMessageBox for a text with one placeholder: lArg is a text pointer
 // for "%s" or a number for "%d"/"%04d".
 int16_t ShowMessageBox1(HWND hwnd, UINT id, LONG_PTR lArg, WORD beep, UINT style);
+// 1 when the answer of a retry question (Retry/Cancel) asks to try again.
+WORD IsRetryAnswer(HWND hwndOwner, int16_t nAnswer);
 void SetWaitCursor(WORD on);
 void AddSystemMenuItems(HWND hwnd);

@@ -21,6 +21,14 @@ int16_t ShowMessageBox1(HWND hwnd, UINT id, LONG_PTR lArg, WORD beep, UINT style
   return (int16_t)MessageBox(hwnd, FormatText(szMessageText, lArg), szAppCaption, style);
 }
 
+// A box that could not be shown, or that ended without a button (0, -1),
+// counts as Cancel, and so does any box whose owner is gone by the time it
+// ends: the program is closing, and asking again would never end.
+WORD IsRetryAnswer(HWND hwndOwner, int16_t nAnswer) {
+  if (nAnswer <= 0 || nAnswer == IDCANCEL) return 0;
+  return hwndOwner == 0 || IsWindow(hwndOwner);
+}
+
 // Calls do not nest: a second call with 1 keeps the hourglass as the cursor
 // to bring back.
 void SetWaitCursor(WORD on) {

@@ -1,6 +1,6 @@
 // Movable global memory blocks. Running out of memory is put to the user as
 // a question: allocation and locking are retried for as long as the user
-// answers anything but Cancel.
+// answers anything but Cancel (and the question can be put at all).
 #include "app/app.h"
 #include "services/services.h"
 
@@ -9,7 +9,8 @@
 // 1 when the user asks to try again.
 static int16_t AskRetry(HWND hWndOwner) {
   MessageBeep(0);
-  return MessageBox(hWndOwner, szNoMemoryText, szAppCaption, NO_MEMORY_STYLE) != IDCANCEL;
+  return IsRetryAnswer(
+      hWndOwner, (int16_t)MessageBox(hWndOwner, szNoMemoryText, szAppCaption, NO_MEMORY_STYLE));
 }
 
 HGLOBAL AllocGlobalBlock(HWND hWndOwner, DWORD dwSize) {
