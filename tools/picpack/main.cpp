@@ -1,137 +1,124 @@
-// dorvik-picpack: writes a picture container from a Windows bitmap file.
+// dorvik-picpack: packs, inspects and unpacks Dorvik's picture files.
 //
-//   dorvik-picpack [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT
-//
-// The container is a 48-byte header (magic "CS", method, value table size,
-// packed size, file size, placement) followed by the bitmap's file header,
-// its info or core header and colour table as they stand in the input, then
-// for method 0 the plain pixel rows, for method 1 the value table and the run
-// table stream, for method 2 the LZSS stream. Only uncompressed bitmaps of 1,
-// 4, 8 or 24 bits are accepted.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
+//   dorvik-picpack [pack] [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT
+//   dorvik-picpack info [--json] FILE...
+//   dorvik-picpack unpack FILE OUTPUT(.bmp|.png)
+#include <getopt.h>
 
-#include "encoders.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
 
 namespace {
 
-using picpack::Bytes;
+const char kUsage[] =
+    "Usage: dorvik-picpack [pack] [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT\n"
+    "       dorvik-picpack info [--json] FILE...\n"
+    "       dorvik-picpack unpack FILE OUTPUT\n"
+    "Packs, inspects and unpacks Dorvik's picture files.\n"
+    "\n"
+    "  pack      write a picture container from a Windows bitmap file (1, 4, 8 or\n"
+    "            24 bits, uncompressed); without --method the smallest of plain (0),\n"
+    "            run table (1) and LZSS (2) is chosen and the sizes are printed\n"
+    "    --method N   the packing method\n"
+    "    --at X,Y     the placement stored in the container (default 0,0)\n"
+    "  info      every header field Dorvik reads, and what Dorvik does with the file\n"
+    "    --json       as a JSON array, one object a file\n"
+    "  unpack    the picture Dorvik shows, as a plain BM file, or as PNG when OUTPUT\n"
+    "            ends in .png; refused with Dorvik's reason when Dorvik shows nothing\n"
+    "\n"
+    "  -h, --help       this text\n"
+    "  -V, --version    the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read, written or shown, 2 usage.\n";
 
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-uint16_t Get16(const Bytes& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v);
-  Put16(b, at + 2, v >> 16);
+int UsageError(const std::string& reason) {
+  std::fprintf(stderr, "dorvik-picpack: %s\nTry 'dorvik-picpack --help'.\n", reason.c_str());
+  return 2;
 }
 
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "dorvik-picpack: %s\n", why.c_str());
-  std::exit(1);
+bool Number(const char* text, long low, long high, long* out) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end || value < low || value > high) return false;
+  *out = value;
+  return true;
 }
 
-struct Bitmap {
-  size_t headerEnd = 0;  // end of file header, info/core header and colour table
-  size_t pixelStart = 0;
-  size_t imageSize = 0;
-};
+bool Placement(const char* text, long* x, long* y) {
+  const char* comma = std::strchr(text, ',');
+  if (!comma) return false;
+  std::string left(text, comma);
+  return Number(left.c_str(), -32768, 32767, x) && Number(comma + 1, -32768, 32767, y);
+}
 
-// Checks the bitmap and finds its parts as the picture reader will size them.
-Bitmap Examine(const Bytes& file) {
-  if (file.size() < 26 || file[0] != 'B' || file[1] != 'M') Fail("not a bitmap file");
-  uint32_t headerSize = Get32(file, 14);
-  long width, height, bits, colours;
-  if (headerSize == 40) {
-    if (file.size() < 54) Fail("short info header");
-    width = static_cast<int32_t>(Get32(file, 18));
-    height = static_cast<int32_t>(Get32(file, 22));
-    bits = Get16(file, 28);
-    if (Get32(file, 30) != 0) Fail("compressed bitmaps are not packed");
-    colours = bits <= 8 ? (Get32(file, 46) ? Get32(file, 46) : 1L << bits) * 4 : 0;
-  } else if (headerSize == 12) {
-    width = Get16(file, 18);
-    height = Get16(file, 20);
-    bits = Get16(file, 24);
-    colours = bits <= 8 ? (1L << bits) * 3 : 0;
-  } else {
-    Fail("header size is neither 40 nor 12");
+// Options of every command; a command refuses those that are not its own.
+int Main(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"method", required_argument, nullptr, 'm'}, {"at", required_argument, nullptr, 'a'},
+      {"json", no_argument, nullptr, 'j'},         {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+  std::string command = "pack";
+  int first = 1;
+  if (argc > 1 && (!std::strcmp(argv[1], "pack") || !std::strcmp(argv[1], "info") ||
+                   !std::strcmp(argv[1], "unpack"))) {
+    command = argv[1];
+    first = 2;
   }
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) Fail("bit count must be 1, 4, 8 or 24");
-  if (width <= 0 || height <= 0) Fail("width and height must be positive");
-  Bitmap bm;
-  bm.headerEnd = 14 + headerSize + colours;
-  bm.pixelStart = Get32(file, 10);
-  bm.imageSize = static_cast<size_t>(((bits * width + 31) >> 5) * 4 * height);
-  if (bm.headerEnd > file.size() || bm.pixelStart < bm.headerEnd ||
-      bm.pixelStart + bm.imageSize > file.size())
-    Fail("bitmap file is shorter than its header says");
-  return bm;
+  picpack::PackRequest pack;
+  bool json = false, packOption = false;
+  opterr = 0;
+  optind = first;
+  for (int c; (c = getopt_long(argc, argv, ":+hV", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case 'V':
+        std::puts("dorvik-picpack " DORVIK_VERSION);
+        return 0;
+      case 'm': {
+        long method;
+        if (!Number(optarg, 0, 2, &method)) return UsageError("method must be 0, 1 or 2");
+        pack.method = static_cast<int>(method);
+        packOption = true;
+        break;
+      }
+      case 'a':
+        if (!Placement(optarg, &pack.x, &pack.y))
+          return UsageError("--at wants X,Y, each from -32768 to 32767");
+        packOption = true;
+        break;
+      case 'j':
+        json = true;
+        break;
+      case ':':
+        return UsageError(std::string("option ") + argv[optind - 1] + " wants a value");
+      default:
+        return UsageError(std::string("unknown option ") + argv[optind - 1]);
+    }
+  }
+  std::vector<std::string> files(argv + optind, argv + argc);
+  if (command == "pack") {
+    if (json) return UsageError("--json is an option of info");
+    if (files.size() != 2) return UsageError("pack wants INPUT and OUTPUT");
+    pack.input = files[0];
+    pack.output = files[1];
+    return picpack::Pack(pack);
+  }
+  if (packOption) return UsageError("--method and --at are options of pack");
+  if (command == "info") {
+    if (files.empty()) return UsageError("info wants at least one FILE");
+    return picpack::Info(files, json);
+  }
+  if (json) return UsageError("--json is an option of info");
+  if (files.size() != 2) return UsageError("unpack wants FILE and OUTPUT");
+  return picpack::Unpack(files[0], files[1]);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int method = 0;
-  long x = 0, y = 0;
-  std::string input, output;
-  for (int i = 1; i < argc; i++) {
-    std::string arg = argv[i];
-    if (arg == "--method" && i + 1 < argc) {
-      method = std::atoi(argv[++i]);
-    } else if (arg == "--at" && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%ld,%ld", &x, &y) != 2) Fail("--at wants X,Y");
-    } else if (input.empty()) {
-      input = arg;
-    } else if (output.empty()) {
-      output = arg;
-    } else {
-      Fail("usage: dorvik-picpack [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT");
-    }
-  }
-  if (output.empty()) Fail("usage: dorvik-picpack [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT");
-  if (method < 0 || method > 2) Fail("method must be 0, 1 or 2");
-  if (x < -32768 || x > 32767 || y < -32768 || y > 32767) Fail("placement out of range");
-
-  std::ifstream in(input, std::ios::binary);
-  if (!in) Fail("cannot read " + input);
-  Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Bitmap bm = Examine(file);
-  Bytes pixels(file.begin() + bm.pixelStart, file.begin() + bm.pixelStart + bm.imageSize);
-
-  Bytes table, packed;
-  if (method == 1) packed = picpack::EncodeRunTable(pixels, table);
-  if (method == 2) packed = picpack::EncodeLzss(pixels);
-
-  Bytes out(48, 0);
-  out[0] = 'C';
-  out[1] = 'S';
-  Put16(out, 2, method);
-  Put16(out, 4, static_cast<uint32_t>(table.size()));
-  Put32(out, 6, static_cast<uint32_t>(packed.size()));
-  Put16(out, 18, static_cast<uint32_t>(x));
-  Put16(out, 20, static_cast<uint32_t>(y));
-  out.insert(out.end(), file.begin(), file.begin() + bm.headerEnd);
-  if (method == 0) {
-    out.insert(out.end(), pixels.begin(), pixels.end());
-  } else {
-    out.insert(out.end(), table.begin(), table.end());
-    out.insert(out.end(), packed.begin(), packed.end());
-  }
-  Put32(out, 14, static_cast<uint32_t>(out.size()));
-
-  std::ofstream of(output, std::ios::binary);
-  of.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!of) Fail("cannot write " + output);
-  return 0;
-}
+int main(int argc, char** argv) { return Main(argc, argv); }

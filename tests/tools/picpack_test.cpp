@@ -1,0 +1,282 @@
+// dorvik-picpack on real files: `info` gives Dorvik's own verdict on every
+// fixture and hostile picture, `unpack` gives the picture Dorvik shows, and
+// `pack` picks the smallest method.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const std::string kTool = DORVIK_BINARY_DIR "/dorvik-picpack";
+const std::string kDorvik = DORVIK_BINARY_DIR "/dorvik";
+const fs::path kFixtures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures";
+const fs::path kHostile = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Text(const fs::path& path) {
+  Bytes b = ReadFile(path);
+  return std::string(b.begin(), b.end());
+}
+
+uint32_t Get32(const Bytes& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);
+}
+
+// A folder of the test's own.
+class PicpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / ("dorvik-picpack-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  // Runs a shell command line, its output kept.
+  Result Run(const std::string& command) {
+    fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    int raw =
+        std::system((command + " >" + out.string() + " 2>" + err.string() + " </dev/null").c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(out), Text(err)};
+  }
+  fs::path dir_;
+};
+
+std::vector<fs::path> Pictures() {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : {kFixtures, kHostile})
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".bmp" || ext == ".pic"))
+        files.push_back(entry.path());
+    }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct Verdict {
+  bool shown = false;
+  std::string box;  // the text of its last message box, unquoted
+};
+
+// Dorvik's verdicts on a run of `show` steps, one a `result show` line.
+std::vector<Verdict> VerdictsOf(const std::string& events) {
+  std::vector<Verdict> verdicts(1);
+  size_t at = 0;
+  for (size_t end; (end = events.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = events.substr(at, end - at);
+    size_t text = line.find(" text=");
+    if (line == "command 301 0") {
+      verdicts.back().shown = true;
+    } else if (line.rfind("messagebox ", 0) == 0 && text != std::string::npos) {
+      verdicts.back().box = nlohmann::json::parse(line.substr(text + 6)).get<std::string>();
+    } else if (line.rfind("result show ", 0) == 0) {
+      verdicts.emplace_back();
+    }
+  }
+  verdicts.pop_back();
+  return verdicts;
+}
+
+// Every picture once through `info` and once shown by Dorvik, in one run each.
+TEST_F(PicpackTest, InfoGivesDorviksVerdictOnEveryPicture) {
+  std::vector<fs::path> files = Pictures();
+  std::string list, script = "window host 64 48\nattach\n";
+  for (const fs::path& file : files) {
+    list += " '" + file.string() + "'";
+    script += "show " + file.string() + "\n";
+  }
+  std::ofstream(dir_ / "script") << script;
+  Result info = Run(kTool + " info --json" + list);
+  ASSERT_EQ(0, info.status) << info.err;
+  nlohmann::json all = nlohmann::json::parse(info.out);
+  Result shown = Run(kDorvik + " --headless --events - --script " + (dir_ / "script").string());
+  std::vector<Verdict> verdicts = VerdictsOf(shown.out);
+  ASSERT_EQ(files.size(), all.size());
+  ASSERT_EQ(files.size(), verdicts.size()) << shown.err;
+  int refused = 0;
+  for (size_t i = 0; i < files.size(); i++) {
+    const nlohmann::json& verdict = all[i]["dorvik"];
+    EXPECT_EQ(verdicts[i].shown, verdict["shown"].get<bool>()) << files[i];
+    std::string box =
+        verdict["message"].is_null() ? "" : verdict["message"]["text"].get<std::string>();
+    EXPECT_EQ(verdicts[i].box, box) << files[i];
+    if (!box.empty()) {
+      EXPECT_NE(0, verdict["message"]["id"].get<int>()) << files[i];
+    }
+    refused += !verdicts[i].shown;
+  }
+  EXPECT_GT(refused, 20);  // the corpus holds refused pictures of every kind
+}
+
+TEST_F(PicpackTest, InfoReportsTheHeaderFields) {
+  Result r =
+      Run(kTool + " info --json " + (kFixtures / "c2-small8-at.pic").string() + " " +
+          (kFixtures / "filesize.pic").string() + " " + (kFixtures / "bm4-core.bmp").string());
+  ASSERT_EQ(0, r.status) << r.err;
+  nlohmann::json all = nlohmann::json::parse(r.out);
+  ASSERT_EQ(3u, all.size());
+  EXPECT_EQ("container", all[0]["kind"]);
+  EXPECT_EQ(2, all[0]["container"]["method"]);
+  EXPECT_EQ(10, all[0]["container"]["x"]);
+  EXPECT_EQ(5, all[0]["container"]["y"]);
+  EXPECT_TRUE(all[0]["container"]["fileSizeMatches"].get<bool>());
+  EXPECT_EQ(20, all[0]["header"]["width"]);
+  EXPECT_EQ(8, all[0]["header"]["bitCount"]);
+  EXPECT_EQ(200, all[0]["imageSize"]);
+  EXPECT_FALSE(all[1]["container"]["fileSizeMatches"].get<bool>());
+  EXPECT_EQ(81, all[1]["dorvik"]["message"]["id"]);
+  EXPECT_EQ("core", all[2]["header"]["kind"]);
+  EXPECT_EQ(16, all[2]["header"]["colours"]);
+  EXPECT_TRUE(all[2]["header"]["compression"].is_null());
+}
+
+// The unpacked rows and colour table are those of the bitmap the container
+// was packed from.
+TEST_F(PicpackTest, UnpackGivesTheRowsOfTheSourceBitmap) {
+  struct Case {
+    const char* container;
+    const char* source;
+  } cases[] = {{"c0-8.pic", "bm8-info.bmp"},
+               {"c1-8.pic", "bm8-info.bmp"},
+               {"c2-8.pic", "bm8-info.bmp"},
+               {"c1-24.pic", "bm24-info.bmp"},
+               {"c2-big8.pic", "big8.bmp"}};
+  for (const Case& c : cases) {
+    fs::path out = dir_ / (std::string(c.container) + ".bmp");
+    Result r = Run(kTool + " unpack " + (kFixtures / c.container).string() + " " + out.string());
+    ASSERT_EQ(0, r.status) << c.container << r.err;
+    Bytes got = ReadFile(out), want = ReadFile(kFixtures / c.source);
+    ASSERT_GE(got.size(), 54u);
+    size_t gotStart = Get32(got, 10), wantStart = Get32(want, 10);
+    EXPECT_EQ(Bytes(want.begin() + 14 + 40, want.begin() + wantStart),
+              Bytes(got.begin() + 14 + 40, got.begin() + gotStart))
+        << c.container << ": colour table";
+    EXPECT_EQ(Bytes(want.begin() + wantStart, want.end()), Bytes(got.begin() + gotStart, got.end()))
+        << c.container << ": rows";
+  }
+}
+
+struct Rgb {
+  int width = 0, height = 0;
+  Bytes pixels;
+};
+
+Rgb ReadPng(const fs::path& path) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  Rgb image;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+  }
+  png_image_free(&png);
+  return image;
+}
+
+// The PNG is the picture as Dorvik's screen shows it: the top left corner of
+// a snapshot of the host window showing the file; the plain BM file shows the
+// same.
+TEST_F(PicpackTest, UnpackGivesThePictureDorvikShows) {
+  for (const char* name : {"bm1-core.bmp", "bm4-info.bmp", "bm8-used16.bmp", "bm8-rle.bmp",
+                           "c2-small8-at.pic", "c1-24.pic", "container.bmp"}) {
+    fs::path png = dir_ / "unpacked.png", bm = dir_ / "unpacked.bmp";
+    fs::path source = kFixtures / name;
+    ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + png.string()).status) << name;
+    ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + bm.string()).status) << name;
+    Rgb unpacked = ReadPng(png);
+    ASSERT_GT(unpacked.width, 0) << name;
+    for (const fs::path& shown : {source, bm}) {
+      fs::path snapshot = dir_ / "snapshot.png";
+      Result r =
+          Run(kDorvik + " --headless " + shown.string() + " --snapshot " + snapshot.string());
+      ASSERT_EQ(0, r.status) << name << r.err;
+      Rgb screen = ReadPng(snapshot);
+      ASSERT_GE(screen.width, unpacked.width);
+      for (int y = 0; y < unpacked.height; y++) {
+        const uint8_t* row = screen.pixels.data() + static_cast<size_t>(y) * screen.width * 3;
+        const uint8_t* want = unpacked.pixels.data() + static_cast<size_t>(y) * unpacked.width * 3;
+        ASSERT_EQ(0, std::memcmp(row, want, static_cast<size_t>(unpacked.width) * 3))
+            << name << " shown from " << shown.filename() << ", row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(PicpackTest, PackChoosesTheSmallestMethod) {
+  for (const char* name : {"big8.bmp", "bm24-info.bmp", "bm1-core.bmp"}) {
+    fs::path source = kFixtures / name;
+    size_t smallest = SIZE_MAX;
+    for (int method : {0, 1, 2}) {
+      fs::path out = dir_ / ("m" + std::to_string(method) + ".pic");
+      ASSERT_EQ(0, Run(kTool + " pack --method " + std::to_string(method) + " " + source.string() +
+                       " " + out.string())
+                       .status);
+      smallest = std::min<size_t>(smallest, fs::file_size(out));
+    }
+    fs::path chosen = dir_ / "chosen.pic";
+    Result r = Run(kTool + " " + source.string() + " " + chosen.string());
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(smallest, fs::file_size(chosen)) << name;
+    EXPECT_NE(std::string::npos, r.out.find(std::to_string(smallest) + " bytes; sizes: plain "))
+        << r.out;
+  }
+}
+
+TEST_F(PicpackTest, ErrorsNameTheFileAndTheReason) {
+  std::string empty = (kFixtures / "empty.bmp").string();
+  std::string missing = (dir_ / "missing.bmp").string();
+  struct Case {
+    std::string args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"info " + missing, 1, "dorvik-picpack: " + missing + ": No such file or directory\n"},
+      {"info " + dir_.string(), 1, "dorvik-picpack: " + dir_.string() + ": Is a directory\n"},
+      {"unpack " + empty + " " + (dir_ / "x.png").string(), 1,
+       "dorvik-picpack: " + empty + ": Dorvik does not show it: \"ファイル "},
+      {"unpack " + (kFixtures / "bm8-info.bmp").string() + " " + (dir_ / "no/x.bmp").string(), 1,
+       (dir_ / "no/x.bmp").string() + ": No such file or directory"},
+      {"pack " + (kFixtures / "bm8-rle.bmp").string() + " " + (dir_ / "x.pic").string(), 1,
+       "compressed bitmaps are not packed"},
+      {"pack --method 3 a b", 2, "method must be 0, 1 or 2\nTry 'dorvik-picpack --help'."},
+      {"info", 2, "info wants at least one FILE"},
+      {"unpack --at 1,2 a b", 2, "--method and --at are options of pack"},
+      {"--frobnicate", 2, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(kTool + " " + c.args);
+    EXPECT_EQ(c.status, r.status) << c.args;
+    EXPECT_NE(std::string::npos, r.err.find(c.err)) << c.args << "\n" << r.err;
+  }
+  Result help = Run(kTool + " --help");
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.find("Usage: dorvik-picpack"));
+}
+
+}  // namespace

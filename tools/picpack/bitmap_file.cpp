@@ -1,0 +1,71 @@
+#include "bitmap_file.h"
+
+namespace picpack {
+
+uint16_t Get16(const Bytes& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  return Get16(b, at) | (uint32_t{Get16(b, at + 2)} << 16);
+}
+void Put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  Put16(b, at, v);
+  Put16(b, at + 2, v >> 16);
+}
+
+namespace {
+
+std::optional<BitmapFields> ReadBitmap(const Bytes& file, size_t at) {
+  if (file.size() < at + 4) return std::nullopt;
+  BitmapFields f;
+  f.headerSize = Get32(file, at);
+  if (f.headerSize == 40 && file.size() >= at + 40) {
+    f.width = static_cast<int32_t>(Get32(file, at + 4));
+    f.height = static_cast<int32_t>(Get32(file, at + 8));
+    f.bitCount = Get16(file, at + 14);
+    f.compression = Get32(file, at + 16);
+    f.coloursUsed = Get32(file, at + 32);
+    if (f.bitCount <= 8) f.colours = *f.coloursUsed ? *f.coloursUsed : int64_t{1} << f.bitCount;
+  } else if (f.headerSize == 12 && file.size() >= at + 12) {
+    f.width = Get16(file, at + 4);
+    f.height = Get16(file, at + 6);
+    f.bitCount = Get16(file, at + 10);
+    if (f.bitCount <= 8) f.colours = int64_t{1} << f.bitCount;
+  }  // otherwise only the header size is known
+  return f;
+}
+
+}  // namespace
+
+PictureFields ReadFields(const Bytes& file) {
+  PictureFields p;
+  if (file.size() < 2) return p;
+  if (file[0] == 'B' && file[1] == 'M') {
+    p.kind = PictureFields::Kind::Bm;
+    p.headerPosition = 14;
+  } else if (file[0] == 'C' && file[1] == 'S') {
+    p.kind = PictureFields::Kind::Container;
+    p.headerPosition = kContainerHeader + 14;
+    if (file.size() >= 22) {
+      ContainerFields c;
+      c.method = Get16(file, 2);
+      c.tableSize = static_cast<int16_t>(Get16(file, 4));
+      c.packedSize = static_cast<int32_t>(Get32(file, 6));
+      c.fileSize = Get32(file, 14);
+      c.fileSizeMatches = c.fileSize == file.size();
+      c.x = static_cast<int16_t>(Get16(file, 18));
+      c.y = static_cast<int16_t>(Get16(file, 20));
+      p.container = c;
+    }
+  } else {
+    return p;
+  }
+  p.bitmap = ReadBitmap(file, p.headerPosition);
+  return p;
+}
+
+}  // namespace picpack

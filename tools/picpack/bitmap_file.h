@@ -1,0 +1,50 @@
+// The fields of a picture file's headers, decoded byte by byte: a BM file, or
+// a container and the BM image it holds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace picpack {
+
+using Bytes = std::vector<uint8_t>;
+
+uint16_t Get16(const Bytes& b, size_t at);
+uint32_t Get32(const Bytes& b, size_t at);
+void Put16(Bytes& b, size_t at, uint32_t v);
+void Put32(Bytes& b, size_t at, uint32_t v);
+
+constexpr size_t kContainerHeader = 48;
+
+struct ContainerFields {
+  int method = 0;
+  int tableSize = 0;  // signed 16 bits
+  int32_t packedSize = 0;
+  uint32_t fileSize = 0;
+  bool fileSizeMatches = false;
+  int x = 0, y = 0;  // signed 16 bits
+};
+
+struct BitmapFields {
+  uint32_t headerSize = 0;  // 40: info header, 12: core header
+  int64_t width = 0, height = 0;
+  int bitCount = 0;
+  std::optional<uint32_t> compression;  // info header only
+  std::optional<uint32_t> coloursUsed;  // info header only
+  int64_t colours = 0;                  // entries of the colour table: 0 above 8 bits
+};
+
+// What can be read of a file's headers; fields the file is too short for stay
+// empty.
+struct PictureFields {
+  enum class Kind { Bm, Container, Other } kind = Kind::Other;
+  std::optional<ContainerFields> container;
+  std::optional<BitmapFields> bitmap;
+  size_t headerPosition = 0;  // of the info or core header: 14, or 62 in a container
+};
+
+PictureFields ReadFields(const Bytes& file);
+
+}  // namespace picpack

@@ -1,0 +1,169 @@
+#include "dorvik_read.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "app/app.h"
+#include "picture/picture.h"
+#include "services/services.h"
+#include "win16/run.h"
+
+namespace picpack {
+namespace {
+
+// Boxes the reader can show: its own, and the memory question.
+constexpr int kMessages[] = {MSG_FILE_NOT_FOUND,     MSG_FILE_EMPTY,   MSG_FILE_READ_ERROR,
+                             MSG_FILE_READ_PAST_END, MSG_NOT_A_BITMAP, MSG_BITMAP_UNSUPPORTED,
+                             MSG_PACK_UNSUPPORTED,   MSG_NO_FREE_SLOT, IDS_NO_MEMORY};
+
+struct DosName {
+  std::string dir;  // with its backslash
+  std::string name;
+};
+
+// Each directory is reached through the drive map; a path too long for the
+// reader gets a drive letter of its own.
+std::optional<DosName> DosNameOf(const std::string& hostPath, std::string* problem) {
+  static std::map<std::string, std::string> mappedDirs;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(hostPath, ec);
+  std::string dir = path.parent_path().string();
+  std::optional<std::string> name = run::Utf8ToCp932(path.filename().string());
+  if (!name) {
+    *problem = "its name cannot be written in code page 932";
+    return std::nullopt;
+  }
+  std::optional<std::string> dosDir;
+  if (auto it = mappedDirs.find(dir); it != mappedDirs.end()) dosDir = it->second;
+  if (!dosDir) dosDir = run::HostPathToDos(dir);
+  if (dosDir && dosDir->back() != '\\') *dosDir += "\\";
+  if (!dosDir || dosDir->size() + name->size() >= PICTURE_PATH_SIZE) {
+    char letter = run::MapFreeDrive(dir);
+    if (!letter) {
+      *problem = "no drive letter is free for its folder";
+      return std::nullopt;
+    }
+    dosDir = std::string(1, letter) + ":\\";
+    mappedDirs[dir] = *dosDir;
+  }
+  return DosName{*dosDir, *name};
+}
+
+std::string g_lastBox;  // the quoted text of the last box shown
+
+int MessageIdOf(const std::string& quotedText, const std::string& dosPath) {
+  for (int id : kMessages) {
+    char format[256] = {};
+    LoadString(hInstance, id, format, sizeof format);
+    std::string text = id == IDS_NO_MEMORY ? format : FormatText(format, (LONG_PTR)dosPath.c_str());
+    if (run::QuoteText(text) == quotedText) return id;
+  }
+  return 0;
+}
+
+// The quoted text back to UTF-8.
+std::string Unquote(const std::string& quoted) {
+  std::string out;
+  for (size_t i = 1; i + 1 < quoted.size(); i++) {
+    char c = quoted[i];
+    if (c == '\\' && i + 2 < quoted.size()) {
+      char e = quoted[++i];
+      c = e == 'r' ? '\r' : e == 'n' ? '\n' : e;
+    }
+    out += c;
+  }
+  return out;
+}
+
+Bytes BlockBytes(HGLOBAL block) {
+  if (!block) return {};
+  const BYTE* p = static_cast<const BYTE*>(GlobalLock(block));
+  Bytes bytes(p, p + GlobalSize(block));
+  GlobalUnlock(block);
+  return bytes;
+}
+
+Bytes ShownRgb(HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  std::vector<BYTE> rows(stride * height);
+  HDC dc = GetDC(hMainWnd);
+  GetDIBits(dc, bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(hMainWnd, dc);
+  Bytes rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; y++) {
+    const BYTE* src = rows.data() + stride * (height - 1 - y);
+    BYTE* dst = rgb.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; x++, src += 3, dst += 3)
+      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+  }
+  return rgb;
+}
+
+}  // namespace
+
+void StartReader() {
+  if (hMainWnd) return;
+  run::Settings settings;
+  settings.headless = true;
+  settings.screenWidth = 64;
+  settings.screenHeight = 64;
+  settings.seed = 1;
+  run::Start(settings);
+  HINSTANCE instance = run::LoadModule(&kDorvikResources);
+  InitInstance(instance, 0, (LPSTR) "");
+}
+
+std::optional<std::string> DosPathProblem(const std::string& hostPath) {
+  std::string problem;
+  if (DosNameOf(hostPath, &problem)) return std::nullopt;
+  return problem;
+}
+
+Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
+  Reading r;
+  std::string problem;
+  std::optional<DosName> dos = DosNameOf(hostPath, &problem);
+  if (!dos) return r;
+  g_lastBox.clear();
+  run::SetEventSink([](const std::string& line) {
+    size_t at = line.find(" text=\"");
+    if (line.rfind("messagebox ", 0) == 0 && at != std::string::npos)
+      g_lastBox = line.substr(at + 6);
+  });
+  run::SetAnswerPolicy(run::AnswerPolicy::Default);  // the memory question: Cancel
+  HPALETTE palette = 0;
+  int16_t x = 0, y = 0;
+  HGLOBAL header = 0, bits = 0;
+  HBITMAP bitmap = ReadPictureFile(hMainWnd, dos->dir.c_str(), dos->name.c_str(), &palette, &x, &y,
+                                   &header, &bits);
+  run::SetEventSink(nullptr);
+  if (!g_lastBox.empty()) {
+    r.message = Unquote(g_lastBox);
+    r.messageId = MessageIdOf(g_lastBox, dos->dir + dos->name);
+  }
+  r.header = BlockBytes(header);
+  r.bits = BlockBytes(bits);
+  if (bitmap) {
+    BITMAP bm = {};
+    GetObject(bitmap, sizeof bm, &bm);
+    r.shown = true;
+    r.width = bm.bmWidth;
+    r.height = bm.bmHeight;
+    if (withPixels) r.rgb = ShownRgb(bitmap, r.width, r.height);
+    DeleteObject(bitmap);
+  }
+  if (palette) DeleteObject(palette);
+  FreeGlobalBlock(&header);
+  FreeGlobalBlock(&bits);
+  return r;
+}
+
+}  // namespace picpack

@@ -1,0 +1,39 @@
+// A picture read by Dorvik's own reader, in a headless run of the platform
+// with the program started: what the tool says of a file is what Dorvik does
+// with it, by construction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bitmap_file.h"
+
+namespace picpack {
+
+struct Reading {
+  bool shown = false;         // the reader made a bitmap
+  std::string message;        // the text of the box it showed (UTF-8); empty: none
+  int messageId = 0;          // that text's string id; 0 when none or not the reader's
+  int width = 0, height = 0;  // of the bitmap
+  // The BITMAPINFO handed to GDI (header and 256 colours) and the pixel data
+  // as unpacked; empty when the reader did not get that far.
+  Bytes header;
+  Bytes bits;
+  // The bitmap as a 24-bit display shows it: top-down RGB rows.
+  Bytes rgb;
+};
+
+// Starts the run and the program, once per process (a run already started,
+// with the program, is used as it is).
+void StartReader();
+
+// Reads the host file. The colours of a shown bitmap are taken only when
+// `withPixels`. Nothing the reader made is kept.
+Reading ReadWithDorvik(const std::string& hostPath, bool withPixels);
+
+// Why a file cannot be handed to the reader at all (its name cannot be
+// written in code page 932, no drive letter is free), or nothing.
+std::optional<std::string> DosPathProblem(const std::string& hostPath);
+
+}  // namespace picpack
