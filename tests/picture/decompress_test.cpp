@@ -1,7 +1,12 @@
-// The two unpackers: the documented examples, the command forms, and the
-// stops at the ends of the input and output blocks.
+// The two unpackers: the documented examples, the command forms, the stops
+// at the ends of the input and output blocks, and agreement with plain
+// byte-at-a-time decoders on random and adversarial streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "picture/picture.h"
@@ -146,6 +151,123 @@ TEST(DecodeLzss, RingKeepsItsLastBytesBetweenCalls) {
   EXPECT_EQ(18u, Lzss(first, 64).size());
   EXPECT_EQ((Bytes{'M', 'N', 'O', 0, 0, 0}), Lzss(second, 64));
   EXPECT_EQ('R', abLzssRing[4095]);
+}
+
+// ---- Against plain decoders ---------------------------------------------------------
+// Each writes one byte at a time and checks every byte against both ends.
+
+void PlainRunTable(BYTE* out, LONG outSize, const BYTE* in, LONG inSize, const BYTE* table) {
+  LONG p = 0, n = 0;
+  auto put = [&](const BYTE* unit) {
+    for (int i = 0; i < 4 && n < outSize; i++) out[n++] = unit[i];
+  };
+  while (p < inSize && n < outSize && in[p] != 0) {
+    BYTE c = in[p];
+    if (c & 0x80) {
+      LONG units = c & 0x7F;
+      if (p + 1 + 4 * units > inSize) return;
+      for (LONG k = 0; k < units; k++) put(in + p + 1 + 4 * k);
+      p += 1 + 4 * units;
+      continue;
+    }
+    LONG u = 1, index = c & 0x0F, units = (c & 0x70) >> 4;
+    if (index == 0x0F) {
+      if (p + u >= inSize) return;
+      index = in[p + u++];
+    }
+    if (units == 7) {
+      if (p + u >= inSize) return;
+      units = in[p + u++];
+    }
+    for (LONG k = 0; k < units; k++) put(table + 4 * index);
+    p += u;
+  }
+}
+
+using Ring = std::array<BYTE, LZSS_RING_SIZE>;
+
+LONG PlainLzss(const BYTE* in, LONG inSize, BYTE* out, LONG outSize, Ring& ring) {
+  std::fill(ring.begin(), ring.end() - LZSS_MAX_MATCH, 0);
+  LONG p = 0, n = 0, r = LZSS_RING_START;
+  unsigned flags = 0;
+  auto put = [&](BYTE b) {
+    out[n++] = b;
+    ring[r] = b;
+    r = (r + 1) & 0xFFF;
+  };
+  while (n < outSize) {
+    if (((flags >>= 1) & 0x100) == 0) {
+      if (p >= inSize) break;
+      flags = in[p++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (p >= inSize) break;
+      put(in[p++]);
+      continue;
+    }
+    if (p + 1 >= inSize) break;
+    LONG pos = in[p] | ((in[p + 1] & 0xF0) << 4), len = (in[p + 1] & 0x0F) + 3;
+    p += 2;
+    for (LONG k = 0; k < len && n < outSize; k++) put(ring[(pos + k) & 0xFFF]);
+  }
+  return n;
+}
+
+// Streams of the kinds that reach every path: random bytes; mostly matches
+// (flag bytes with few bits) at positions near the current one, near the
+// ring's kept bytes or anywhere; long stretches of literals.
+Bytes RandomStream(std::mt19937& rng, size_t items, LONG written) {
+  Bytes s;
+  int kind = rng() % 4;
+  LONG r = (LZSS_RING_START + written) & 0xFFF;
+  while (items > 0) {
+    BYTE flags = kind == 0   ? static_cast<BYTE>(rng())
+                 : kind == 3 ? static_cast<BYTE>(rng() % 4 ? 0xFF : rng())
+                             : static_cast<BYTE>(rng() % 3 ? 0 : rng());
+    s.push_back(flags);
+    for (int bit = 0; bit < 8 && items > 0; bit++, items--) {
+      if (kind == 0 || flags & (1 << bit)) {
+        s.push_back(static_cast<BYTE>(rng()));
+        r = (r + 1) & 0xFFF;
+        continue;
+      }
+      LONG len = 3 + rng() % 16;
+      LONG pos = rng() % 3 == 0 ? 4078 + rng() % 18 : (r - 1 - rng() % (kind == 1 ? 24 : 4096));
+      pos &= 0xFFF;
+      s.push_back(static_cast<BYTE>(pos));
+      s.push_back(static_cast<BYTE>(((pos >> 4) & 0xF0) | (len - 3)));
+      r = (r + len) & 0xFFF;
+    }
+  }
+  return s;
+}
+
+TEST(Unpackers, AgreeWithPlainDecodersOnRandomStreams) {
+  std::mt19937 rng(20261220);
+  Ring ring{};
+  std::memset(abLzssRing, 0, sizeof abLzssRing);
+  for (int round = 0; round < 3000; round++) {
+    // Output sizes around the ring's size and the decoders' own thresholds.
+    static const LONG kSizes[] = {0, 1, 17, 18, 143, 144, 145, 4095, 4096, 4097, 9000};
+    LONG outSize = rng() % 2 ? kSizes[rng() % std::size(kSizes)] : static_cast<LONG>(rng() % 6000);
+    Bytes in = RandomStream(rng, 1 + rng() % 3000, 0);
+    LONG inSize = static_cast<LONG>(rng() % 4 ? in.size() : rng() % (in.size() + 1));
+    in.resize(static_cast<size_t>(inSize));  // exactly as large as told: a read beyond is found
+
+    Bytes expected(static_cast<size_t>(outSize), kFill), out(expected);
+    LONG plain = PlainLzss(in.data(), inSize, expected.data(), outSize, ring);
+    ASSERT_EQ(plain, DecodeLzss(in.data(), out.data(), inSize, outSize)) << "round " << round;
+    ASSERT_EQ(expected, out) << "round " << round;
+    ASSERT_TRUE(std::equal(ring.begin(), ring.end(), abLzssRing)) << "ring, round " << round;
+
+    Bytes table(PICTURE_TABLE_AREA);
+    for (BYTE& b : table) b = static_cast<BYTE>(rng() % 3 ? rng() % 4 : rng());
+    std::fill(expected.begin(), expected.end(), kFill);
+    std::fill(out.begin(), out.end(), kFill);
+    PlainRunTable(expected.data(), outSize, in.data(), inSize, table.data());
+    DecodeRunTable(out.data(), outSize, in.data(), inSize, table.data());
+    ASSERT_EQ(expected, out) << "run table, round " << round;
+  }
 }
 
 }  // namespace
