@@ -46,6 +46,19 @@ bool Fault(const std::string& s, Options* o) {
   return true;
 }
 
+// --memory: megabytes in all, or the old platform's limits.
+bool Memory(const std::string& s, Options* o) {
+  long long mb;
+  if (s == "classic") {
+    o->memory = run::ClassicMemoryLimits();
+  } else if (Whole(s, 1, 1 << 20, &mb)) {
+    o->memory = run::MemoryLimitsOfTotal(static_cast<uint64_t>(mb) << 20);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -63,6 +76,9 @@ const char* UsageText() {
          "  --workdir DIR          start directory\n"
          "  --windows-dir DIR      the Windows directory\n"
          "  --cmdline TEXT         the command-line tail handed to Dorvik\n"
+         "  --memory MB|classic    memory for Dorvik's blocks and pictures in all (default\n"
+         "                         1024 or a quarter of the machine's); classic: the old\n"
+         "                         16 MB - 64 KB a block, 64 MB in all\n"
          "  --run MS               without a script: let MS milliseconds pass, then close\n"
          "  --snapshot PNG         without a script: save the host window before closing\n"
          "  --fail NAME[:N[:COUNT]]  for tests: make calls N.. of platform call NAME fail\n"
@@ -97,7 +113,7 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
     static const char* const kValued[] = {"--script",       "--events",  "--screen", "--depth",
                                           "--seed",         "--mode",    "--drive",  "--workdir",
                                           "--windows-dir",  "--cmdline", "--run",    "--snapshot",
-                                          "--snapshot-dir", "--fail"};
+                                          "--snapshot-dir", "--fail",    "--memory"};
     if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued))
       return *error = "unknown option " + arg, Parsed::Error;
     std::string value;
@@ -147,6 +163,8 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
       o->snapshot = value;
     } else if (arg == "--snapshot-dir") {
       o->snapshotDir = value;
+    } else if (arg == "--memory") {
+      ok = Memory(value, o);
     } else {
       ok = Fault(value, o);
     }

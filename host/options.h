@@ -35,6 +35,7 @@ struct Options {
   std::string snapshotDir;  // for tests: where relative snapshot paths go
   std::optional<std::string> file;
   std::vector<PlannedFault> faults;
+  run::MemoryLimits memory = run::DefaultMemoryLimits();  // --memory MB|classic
 };
 
 enum class Parsed { Run, Help, Version, Error };

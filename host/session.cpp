@@ -46,6 +46,7 @@ run::Settings SettingsOf(const Options& o) {
   s.drives = o.drives;
   s.workDir = o.workDir;
   s.windowsDir = o.windowsDir;
+  s.memory = o.memory;
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include "gdi/display.h"
 #include "gdi/surface.h"
 #include "kernel/modules.h"
+#include "runtime/memory.h"
 #include "win16/testing.h"
 #include "win16/user.h"
 
@@ -41,14 +42,31 @@ void PackRow(const Surface& s, int y, uint8_t* out) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint64_t kClassicMaxBitmapBytes = 128u << 20;
+
+uint64_t PixelBytesOf(int64_t width, int64_t height, int depth) {
+  return static_cast<uint64_t>(width * height * BytesPerPixel(depth));
+}
+
+}  // namespace
+
 bool BitmapSizeOk(int64_t width, int64_t height, int depth) {
+  const run::MemoryLimits& limits = runtime::CurrentMemoryLimits();
   return width > 0 && height > 0 && width <= 0x7FFF && height <= 0x7FFF &&
-         static_cast<uint64_t>(width * height * BytesPerPixel(depth)) <= kMaxBitmapBytes;
+         PixelBytesOf(width, height, depth) <=
+             (limits.classic ? kClassicMaxBitmapBytes : limits.total);
 }
 
 HBITMAP NewBitmap(int width, int height, int depth) {
   if (!BitmapSizeOk(width, height, depth)) return 0;
-  return AddObject(Bitmap{MakeSurface(width, height, depth)});
+  Bitmap bitmap;
+  if (!runtime::CurrentMemoryLimits().classic &&
+      !bitmap.memory.Take(PixelBytesOf(width, height, depth)))
+    return 0;
+  bitmap.image = MakeSurface(width, height, depth);
+  return AddObject(std::move(bitmap));
 }
 
 }  // namespace gdi

@@ -9,6 +9,7 @@
 
 #include "gdi/region.h"
 #include "gdi/screen.h"
+#include "runtime/memory.h"
 
 namespace gdi {
 
@@ -28,6 +29,7 @@ struct Brush {
 // pixel, 1 being white).
 struct Bitmap {
   Surface image;
+  runtime::MemoryTicket memory;  // its pixels, counted against the run's total
 };
 
 struct Palette {

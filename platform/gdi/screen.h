@@ -3,12 +3,45 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "gdi/region.h"
 #include "win16/gdi.h"
 
 namespace gdi {
+
+// Storage for pixels that starts as zeroes without being written: fresh
+// memory from calloc (pages of a large surface are only touched when drawn),
+// and sizing constructs nothing. A vector of it is zero only when made at
+// its size, never when grown again after shrinking.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;  // default-initialised: the zeroes stay unwritten
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const {
+    return true;
+  }
+};
+using PixelBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 // The display: width x height pixels in the display's format. 24-bit: 3 bytes
 // per pixel (blue, green, red); 16-bit: 5-6-5 little-endian words; 8-bit:
@@ -17,7 +50,7 @@ struct Surface {
   int width = 0;
   int height = 0;
   int depth = 24;
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
 };
 
 // Starts and ends the display device (called by the runtime).

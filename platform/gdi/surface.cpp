@@ -9,7 +9,7 @@ Surface MakeSurface(int width, int height, int depth) {
   s.width = width;
   s.height = height;
   s.depth = depth;
-  s.pixels.assign(static_cast<size_t>(width) * height * BytesPerPixel(depth), 0);
+  s.pixels = PixelBytes(static_cast<size_t>(width) * height * BytesPerPixel(depth));
   return s;
 }
 

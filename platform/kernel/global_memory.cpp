@@ -1,30 +1,35 @@
 // Global memory: movable blocks named by 16-bit handles, with lock counts.
 // Every block is one contiguous allocation, so blocks above 64 KB are
-// addressed straight through. A block not asked for zeroes is filled with a
-// fixed pattern, so a program that relies on zeroes fails the same way in
-// every run.
+// addressed straight through. Blocks and bitmaps share the run's memory
+// limits (runtime/memory.h).
+//
+// Every block starts as zeroes, asked for or not: fresh pages, so that a
+// program that never writes a block sees the same bytes in every run, and a
+// large block costs no memory until it is written.
 #include "kernel/kernel_parts.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "kernel/handle_table.h"
 #include "runtime/accounting.h"
+#include "runtime/memory.h"
 #include "win16/kernel.h"
 #include "win16/testing.h"
 
 namespace kernel {
 namespace {
 
-// The largest block of a 386 enhanced-mode heap.
-constexpr DWORD kMaxBlock = 16u * 1024 * 1024 - 64 * 1024;
-constexpr DWORD kHeapSize = 64u * 1024 * 1024;
-constexpr BYTE kFillPattern = 0xCC;
 constexpr int kMaxLocks = 255;
 
+struct FreeBytes {
+  void operator()(BYTE* p) const { std::free(p); }
+};
+
 struct Block {
-  std::unique_ptr<BYTE[]> data;
+  std::unique_ptr<BYTE, FreeBytes> data;
+  runtime::MemoryTicket memory;
   DWORD size = 0;
   UINT flags = 0;
   int locks = 0;
@@ -33,12 +38,6 @@ struct Block {
 HandleTable<Block>& Heap() {
   static HandleTable<Block> heap(0x0100, 0xFFFF);
   return heap;
-}
-
-DWORD BytesInUse() {
-  DWORD total = 0;
-  for (auto& [h, b] : Heap().Objects()) total += b.size;
-  return total;
 }
 
 }  // namespace
@@ -52,14 +51,13 @@ using kernel::Heap;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   if (testing_controls::ShouldFail(testing_controls::Fault::GlobalAlloc)) return 0;
-  if (bytes > kernel::kMaxBlock || bytes > kernel::kHeapSize - kernel::BytesInUse()) return 0;
   Block block;
+  if (bytes > runtime::CurrentMemoryLimits().block || !block.memory.Take(bytes)) return 0;
   block.size = bytes;
   block.flags = flags;
   if (bytes) {
-    block.data.reset(new (std::nothrow) BYTE[bytes]);
+    block.data.reset(static_cast<BYTE*>(std::calloc(bytes, 1)));
     if (!block.data) return 0;
-    std::memset(block.data.get(), (flags & GMEM_ZEROINIT) ? 0 : kernel::kFillPattern, bytes);
   }
   HGLOBAL h = Heap().Add(std::move(block));
   if (h) runtime::CountCreated(runtime::ObjectKind::Global);
@@ -99,8 +97,7 @@ DWORD GlobalSize(HGLOBAL h) {
 // block that could now be allocated.
 DWORD GlobalCompact(DWORD minFree) {
   (void)minFree;
-  DWORD available = kernel::kHeapSize - kernel::BytesInUse();
-  return available < kernel::kMaxBlock ? available : kernel::kMaxBlock;
+  return static_cast<DWORD>(std::min(runtime::MemoryLeft(), runtime::CurrentMemoryLimits().block));
 }
 
 UINT GlobalFlags(HGLOBAL h) {

@@ -98,4 +98,32 @@ TEST(CommandOptions, UsageErrors) {
   }
 }
 
+TEST(CommandOptions, MemoryTakesMegabytesOrClassic) {
+  struct {
+    std::vector<std::string> args;
+    run::MemoryLimits limits;
+  } const cases[] = {
+      {{}, run::DefaultMemoryLimits()},
+      {{"--memory", "classic"}, run::ClassicMemoryLimits()},
+      {{"--memory=2048"}, run::MemoryLimitsOfTotal(2048ull << 20)},
+      {{"--memory", "100"}, run::MemoryLimitsOfTotal(100ull << 20)},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, &o, &error), Parsed::Run) << error;
+    EXPECT_EQ(o.memory.block, c.limits.block);
+    EXPECT_EQ(o.memory.total, c.limits.total);
+    EXPECT_EQ(o.memory.classic, c.limits.classic);
+  }
+  EXPECT_EQ(run::MemoryLimitsOfTotal(100ull << 20).block, 100ull << 20);
+  EXPECT_EQ(run::MemoryLimitsOfTotal(2048ull << 20).block, 256ull << 20);
+  for (const char* bad : {"0", "lots", "-5", "classic2"}) {
+    Options o;
+    std::string error;
+    EXPECT_EQ(Parse({"--memory", bad}, &o, &error), Parsed::Error);
+    EXPECT_EQ(error, std::string("bad value for --memory: \"") + bad + "\"");
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // dorvik-testpics: writes the picture test fixtures.
 //
 //   dorvik-testpics make DIR          the Windows bitmap files of the fixture set
+//   dorvik-testpics blocks FILE SIDE  an 8-bit SIDE x SIDE picture of large blocks of
+//                                     colour (small once packed), finer at the top left
 //   dorvik-testpics patch FILE OFFSET BYTE...   overwrites bytes of a file
 //                                     (numbers decimal or 0x hex)
 //
@@ -178,6 +180,33 @@ const Spec kFixtures[] = {
     {"small8.bmp", 8, 20, 10, false, 0, 0, false},
 };
 
+// Indexes of the blocks picture, y from the top: squares of side / 4, and
+// squares of side / 64 in the top-left one.
+Bytes BlocksFile(int side) {
+  Bytes f;
+  int rowBytes = (side + 3) / 4 * 4;
+  uint32_t offset = 14 + 40 + 4 * 256;
+  uint32_t image = static_cast<uint32_t>(rowBytes) * side;
+  f.push_back('B'), f.push_back('M');
+  Put32(f, offset + image), Put32(f, 0), Put32(f, offset);
+  Put32(f, 40), Put32(f, side), Put32(f, side), Put16(f, 1), Put16(f, 8);
+  Put32(f, 0), Put32(f, image);
+  for (int i = 0; i < 4; i++) Put32(f, 0);
+  for (int i = 0; i < 256; i++) {
+    Rgb c = TableColour(8, i);
+    f.push_back(c.b), f.push_back(c.g), f.push_back(c.r), f.push_back(0);
+  }
+  int big = side / 4, small = side / 64;
+  for (int y = side - 1; y >= 0; y--) {
+    for (int x = 0; x < rowBytes; x++) {
+      bool fine = x < big && y < big;
+      int index = x >= side ? 0 : fine ? 16 + x / small + y / small * 16 : x / big + y / big * 4;
+      f.push_back(static_cast<uint8_t>(index));
+    }
+  }
+  return f;
+}
+
 long Number(const char* text) {
   char* end = nullptr;
   long v = std::strtol(text, &end, 0);
@@ -193,6 +222,12 @@ int main(int argc, char** argv) {
     for (const Spec& s : kFixtures) Write(std::string(argv[2]) + "/" + s.name, BitmapFile(s));
     return 0;
   }
+  if (command == "blocks" && argc == 4) {
+    long side = Number(argv[3]);
+    if (side < 64 || side > 32767) Fail("the side must be 64 to 32767");
+    Write(argv[2], BlocksFile(static_cast<int>(side)));
+    return 0;
+  }
   if (command == "patch" && argc >= 5) {
     std::fstream f(argv[2], std::ios::binary | std::ios::in | std::ios::out);
     if (!f) Fail(std::string("cannot open ") + argv[2]);
@@ -201,5 +236,5 @@ int main(int argc, char** argv) {
     if (!f) Fail(std::string("cannot patch ") + argv[2]);
     return 0;
   }
-  Fail("usage: dorvik-testpics make DIR | patch FILE OFFSET BYTE...");
+  Fail("usage: dorvik-testpics make DIR | blocks FILE SIDE | patch FILE OFFSET BYTE...");
 }

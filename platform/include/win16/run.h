@@ -3,6 +3,7 @@
 // never includes this header.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,23 @@ namespace run {
 
 enum class WinMode { Enhanced, Standard, Real };
 
+// How much memory global blocks and bitmaps may take. A request beyond the
+// limits fails as one for memory that is not there.
+struct MemoryLimits {
+  uint64_t block = 0;  // bytes of one global block
+  uint64_t total = 0;  // bytes of all blocks and bitmaps together
+  // The old platform's figures: the total counts global blocks only, and a
+  // bitmap holds up to 128 MiB of pixels apart from it.
+  bool classic = false;
+};
+// 256 MiB a block; in all 1 GiB or a quarter of the machine's memory,
+// whichever is less.
+MemoryLimits DefaultMemoryLimits();
+// totalBytes in all, a block up to 256 MiB of it.
+MemoryLimits MemoryLimitsOfTotal(uint64_t totalBytes);
+// 16 MB - 64 KB a block, 64 MB in all.
+MemoryLimits ClassicMemoryLimits();
+
 struct Settings {
   bool headless = true;  // virtual clock, no window
   int screenWidth = 1024;
@@ -30,6 +48,7 @@ struct Settings {
   std::string windowsDir;  // host directory of the Windows directory
   std::string systemDir;   // host directory of the system directory
   std::string programDir;  // host directory the program was started from
+  MemoryLimits memory = DefaultMemoryLimits();
 };
 
 // Starts the platform: display, clock, drives, tables. One run per process.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kernel_fixture.h"
 #include "windows.h"
@@ -88,4 +90,78 @@ TEST_F(GlobalMemoryTest, LiveBlocksAreCounted) {
   GlobalFree(a);
   GlobalFree(b);
   EXPECT_EQ(Live("global"), before);
+}
+
+TEST_F(GlobalMemoryTest, BlocksStartAsZeroesAskedForOrNot) {
+  StartRun();
+  for (UINT flags : {UINT{GMEM_MOVEABLE}, UINT{GHND}, UINT{GMEM_FIXED}}) {
+    for (int round = 0; round < 2; ++round) {
+      HGLOBAL h = GlobalAlloc(flags, 5000);
+      auto* p = static_cast<BYTE*>(GlobalLock(h));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(std::count(p, p + 5000, 0), 5000) << flags;
+      std::memset(p, 0x5A, 5000);  // not seen by the next block
+      GlobalUnlock(h);
+      GlobalFree(h);
+    }
+  }
+}
+
+TEST_F(GlobalMemoryTest, BlocksAndTheirTotalKeepTheLimits) {
+  constexpr DWORD kMiB = 1024 * 1024;
+  struct Case {
+    const char* name;
+    run::MemoryLimits limits;
+    DWORD largest;  // the largest block
+    int fit;        // how many of them fit in the total
+  } cases[] = {
+      {"classic", run::ClassicMemoryLimits(), 16 * kMiB - 64 * 1024, 4},
+      {"512 MiB in all", run::MemoryLimitsOfTotal(512 * kMiB), 256 * kMiB, 2},
+      {"40 MiB in all", run::MemoryLimitsOfTotal(40 * kMiB), 40 * kMiB, 1},
+  };
+  for (const Case& c : cases) {
+    run::Settings s = DefaultSettings();
+    s.memory = c.limits;
+    StartRun(s);
+    EXPECT_EQ(GlobalCompact(0), c.largest) << c.name;
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, c.largest + 1), 0) << c.name;
+    std::vector<HGLOBAL> blocks;
+    for (int i = 0; i < c.fit; ++i) {
+      blocks.push_back(GlobalAlloc(GMEM_MOVEABLE, c.largest));
+      EXPECT_NE(blocks.back(), 0) << c.name << " block " << i;
+    }
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, c.largest), 0) << c.name;  // the total is spent
+    GlobalFree(blocks.back());
+    blocks.back() = GlobalAlloc(GMEM_MOVEABLE, c.largest);  // freeing gave it back
+    EXPECT_NE(blocks.back(), 0) << c.name;
+    for (HGLOBAL h : blocks) GlobalFree(h);
+    run::Finish();
+  }
+}
+
+TEST_F(GlobalMemoryTest, BitmapsShareTheTotalExceptWithTheClassicLimits) {
+  constexpr DWORD kMiB = 1024 * 1024;
+  for (bool classic : {false, true}) {
+    run::Settings s = DefaultSettings();
+    s.memory = classic ? run::ClassicMemoryLimits() : run::MemoryLimitsOfTotal(8 * kMiB);
+    StartRun(s);
+    // Blocks take all but 2 MiB; a bitmap of 3 MiB of pixels is then too much
+    // for the shared total, while a classic bitmap stands apart from it.
+    std::vector<HGLOBAL> blocks;
+    while (GlobalCompact(0) > 2 * kMiB)
+      blocks.push_back(GlobalAlloc(GMEM_MOVEABLE, std::min(GlobalCompact(0) - 2 * kMiB, 4 * kMiB)));
+    HBITMAP bitmap = CreateBitmap(1024, 1024, 1, 24, nullptr);
+    EXPECT_EQ(bitmap != 0, classic);
+    if (bitmap) DeleteObject(bitmap);
+    GlobalFree(blocks.back());
+    blocks.pop_back();
+    bitmap = CreateBitmap(1024, 1024, 1, 24, nullptr);
+    EXPECT_NE(bitmap, 0) << classic;
+    // The bitmap's pixels count until it is deleted.
+    DWORD left = GlobalCompact(0);
+    DeleteObject(bitmap);
+    EXPECT_EQ(GlobalCompact(0) - left, classic ? 0 : 3 * kMiB);
+    for (HGLOBAL h : blocks) GlobalFree(h);
+    run::Finish();
+  }
 }

@@ -1,0 +1,72 @@
+#include "runtime/memory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace run {
+
+namespace {
+constexpr uint64_t kMiB = 1024 * 1024;
+}
+
+MemoryLimits MemoryLimitsOfTotal(uint64_t totalBytes) {
+  return MemoryLimits{std::min<uint64_t>(256 * kMiB, totalBytes), totalBytes, false};
+}
+
+MemoryLimits DefaultMemoryLimits() {
+  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  uint64_t machine = pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * pageSize : 0;
+  uint64_t total = 1024 * kMiB;
+  if (machine) total = std::min(total, machine / 4);
+  return MemoryLimitsOfTotal(total);
+}
+
+MemoryLimits ClassicMemoryLimits() { return MemoryLimits{16 * kMiB - 64 * 1024, 64 * kMiB, true}; }
+
+}  // namespace run
+
+namespace runtime {
+namespace {
+
+run::MemoryLimits g_limits = run::DefaultMemoryLimits();
+uint64_t g_used = 0;
+uint64_t g_run = 1;
+
+}  // namespace
+
+void StartMemory(const run::MemoryLimits& limits) {
+  g_limits = limits;
+  g_used = 0;
+  ++g_run;
+}
+
+const run::MemoryLimits& CurrentMemoryLimits() { return g_limits; }
+
+uint64_t MemoryLeft() { return g_limits.total - std::min(g_used, g_limits.total); }
+
+bool MemoryTicket::Take(uint64_t bytes) {
+  Return();
+  if (bytes > MemoryLeft()) return false;
+  g_used += bytes;
+  bytes_ = bytes;
+  run_ = g_run;
+  return true;
+}
+
+MemoryTicket& MemoryTicket::operator=(MemoryTicket&& other) noexcept {
+  if (this != &other) {
+    Return();
+    bytes_ = std::exchange(other.bytes_, 0);
+    run_ = other.run_;
+  }
+  return *this;
+}
+
+void MemoryTicket::Return() {
+  if (bytes_ && run_ == g_run) g_used -= bytes_;
+  bytes_ = 0;
+}
+
+}  // namespace runtime

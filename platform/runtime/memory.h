@@ -1,0 +1,36 @@
+// The memory that global blocks and bitmaps take, counted against the run's
+// limits (run::MemoryLimits).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "win16/run.h"
+
+namespace runtime {
+
+// Sets the limits and forgets what earlier runs took (called as a run starts).
+void StartMemory(const run::MemoryLimits& limits);
+const run::MemoryLimits& CurrentMemoryLimits();
+uint64_t MemoryLeft();
+
+// Bytes taken from the run's total while the ticket lives. Move-only; a
+// ticket of an earlier run returns nothing to this one.
+class MemoryTicket {
+ public:
+  MemoryTicket() = default;
+  // False, taking nothing, when the bytes do not fit in what is left.
+  bool Take(uint64_t bytes);
+  MemoryTicket(MemoryTicket&& other) noexcept { *this = std::move(other); }
+  MemoryTicket& operator=(MemoryTicket&& other) noexcept;
+  MemoryTicket(const MemoryTicket&) = delete;
+  MemoryTicket& operator=(const MemoryTicket&) = delete;
+  ~MemoryTicket() { Return(); }
+
+ private:
+  void Return();
+  uint64_t bytes_ = 0;
+  uint64_t run_ = 0;
+};
+
+}  // namespace runtime
