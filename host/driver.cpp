@@ -1,6 +1,8 @@
 #include "host/driver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/app.h"
@@ -184,8 +186,11 @@ void Driver::Snapshot(const host::Step& step) {
   HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
   std::filesystem::path png = step.text;
-  if (png.is_relative() && !settings_.snapshotDir.empty()) png = settings_.snapshotDir / png;
-  if (!run::SaveSnapshot(hwnd, png.string())) Complain(step, "cannot save " + png.string());
+  if (step.text != "-" && png.is_relative() && !settings_.snapshotDir.empty())
+    png = settings_.snapshotDir / png;
+  errno = 0;
+  if (!run::SaveSnapshot(hwnd, png.string()))
+    Complain(step, png.string() + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
 }
 
 void Driver::Execute(const host::Step& step) {

@@ -1,10 +1,10 @@
 // The `dorvik` command: a run of the system with Dorvik and its host.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "host/options.h"
 #include "host/script.h"
@@ -17,17 +17,21 @@ int UsageError(const std::string& reason) {
   return 2;
 }
 
-bool ReadScript(const std::string& path, std::string* text) {
-  if (path == "-") {
-    *text = std::string(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return true;
+int Failure(const std::string& reason) {
+  std::fprintf(stderr, "dorvik: %s\n", reason.c_str());
+  return 2;
+}
+
+// The whole of a script ("-": standard input), or the system's reason why not.
+std::optional<std::string> ReadScript(const std::string& path, std::string* text) {
+  FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (!in) return std::strerror(errno);
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text->append(buffer, n);
+  std::optional<std::string> problem;
+  if (std::ferror(in)) problem = std::strerror(errno);
+  if (in != stdin) std::fclose(in);
+  return problem;
 }
 
 }  // namespace
@@ -37,21 +41,23 @@ int main(int argc, char** argv) {
   std::string error;
   switch (host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
     case host::Parsed::Help:
-      std::fputs(host::UsageText(), stdout);
+      std::fputs(host::UsageText().c_str(), stdout);
       return 0;
     case host::Parsed::Version:
-      std::fputs(host::VersionText(), stdout);
+      std::fputs(host::VersionText().c_str(), stdout);
       return 0;
     case host::Parsed::Error:
       return UsageError(error);
     case host::Parsed::Run:
       break;
   }
+  if (!host::CheckPaths(options, &error)) return Failure(error);
   std::vector<host::Step> steps;
   if (options.script) {
     std::string text;
-    if (!ReadScript(*options.script, &text)) return UsageError("cannot read " + *options.script);
-    if (!host::ParseScript(text, &steps, &error)) return UsageError(*options.script + ": " + error);
+    if (auto problem = ReadScript(*options.script, &text))
+      return Failure(*options.script + ": " + *problem);
+    if (!host::ParseScript(text, &steps, &error)) return Failure(*options.script + ": " + error);
   } else {
     // The demo scene loads its next scene by name from the working directory.
     if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
@@ -61,7 +67,6 @@ int main(int argc, char** argv) {
     return host::RunSession(options, std::move(steps));
   } catch (const std::exception& e) {
     // The platform cannot start, for example without its system font.
-    std::fprintf(stderr, "dorvik: %s\n", e.what());
-    return 2;
+    return Failure(e.what());
   }
 }

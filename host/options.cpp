@@ -1,9 +1,15 @@
 #include "host/options.h"
 
-#include <algorithm>
+#include <getopt.h>
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
 namespace host {
 namespace {
@@ -16,23 +22,61 @@ bool Whole(const std::string& s, long long low, long long high, long long* out) 
   return *out >= low && *out <= high;
 }
 
-bool ScreenSize(const std::string& s, Options* o) {
+bool ScreenSize(Options& o, const std::string& s) {
   size_t x = s.find('x');
   long long w, h;
   if (x == std::string::npos || !Whole(s.substr(0, x), 64, 4096, &w) ||
       !Whole(s.substr(x + 1), 64, 4096, &h))
     return false;
-  o->screenWidth = static_cast<int>(w);
-  o->screenHeight = static_cast<int>(h);
+  o.screenWidth = static_cast<int>(w);
+  o.screenHeight = static_cast<int>(h);
   return true;
 }
 
-bool Fault(const std::string& s, Options* o) {
+bool Depth(Options& o, const std::string& s) {
+  long long n;
+  if (!Whole(s, 8, 24, &n) || (n != 8 && n != 16 && n != 24)) return false;
+  o.depth = static_cast<int>(n);
+  return true;
+}
+
+bool Seed(Options& o, const std::string& s) {
+  long long n;
+  if (!Whole(s, 0, 0xFFFFFFFFLL, &n)) return false;
+  o.seed = static_cast<unsigned>(n);
+  return true;
+}
+
+bool Mode(Options& o, const std::string& s) {
+  if (s == "enhanced")
+    o.mode = run::WinMode::Enhanced;
+  else if (s == "standard")
+    o.mode = run::WinMode::Standard;
+  else if (s == "real")
+    o.mode = run::WinMode::Real;
+  else
+    return false;
+  return true;
+}
+
+bool Drive(Options& o, const std::string& s) {
+  if (s.size() <= 2 || !std::isalpha(static_cast<unsigned char>(s[0])) || s[1] != '=') return false;
+  o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))),
+                        s.substr(2));
+  return true;
+}
+
+bool RunTime(Options& o, const std::string& s) {
+  long long n;
+  if (!Whole(s, 0, 0x7FFFFFFF, &n)) return false;
+  o.runMs = static_cast<long>(n);
+  return true;
+}
+
+bool Fault(Options& o, const std::string& s) {
   size_t c1 = s.find(':');
   PlannedFault f{};
   if (!testing_controls::FaultFromName(s.substr(0, c1), &f.fault)) return false;
-  f.nth = 1;
-  f.count = 1;
   if (c1 != std::string::npos) {
     size_t c2 = s.find(':', c1 + 1);
     long long nth, count = 1;
@@ -42,142 +86,221 @@ bool Fault(const std::string& s, Options* o) {
     f.nth = static_cast<int>(nth);
     f.count = static_cast<int>(count);
   }
-  o->faults.push_back(f);
+  o.faults.push_back(f);
   return true;
 }
 
 // --memory: megabytes in all, or the old platform's limits.
-bool Memory(const std::string& s, Options* o) {
+bool Memory(Options& o, const std::string& s) {
   long long mb;
   if (s == "classic") {
-    o->memory = run::ClassicMemoryLimits();
+    o.memory = run::ClassicMemoryLimits();
   } else if (Whole(s, 1, 1 << 20, &mb)) {
-    o->memory = run::MemoryLimitsOfTotal(static_cast<uint64_t>(mb) << 20);
+    o.memory = run::MemoryLimitsOfTotal(static_cast<uint64_t>(mb) << 20);
   } else {
     return false;
   }
   return true;
 }
 
-}  // namespace
+// One option of the command. A new option is one more row of kOptions (and
+// its field in Options); the usage text is made from the rows.
+struct OptionSpec {
+  const char* name;
+  char letter;            // the short form, or 0
+  const char* valueName;  // nullptr: the option takes no value
+  const char* help;
+  bool (*apply)(Options& o, const std::string& value);  // false: a bad value
+};
 
-const char* UsageText() {
-  return "Usage: dorvik [OPTIONS] [FILE]\n"
-         "Runs Dorvik with a host that shows FILE (the demo scene when omitted) or runs a script.\n"
-         "\n"
-         "  --headless             no window: virtual clock, snapshots and the event log only\n"
-         "  --script FILE          run the host commands of FILE (-: standard input)\n"
-         "  --events FILE          write the event log to FILE (-: standard output)\n"
-         "  --screen WxH           size of the virtual screen (default 1024x768)\n"
-         "  --depth 8|16|24        display format (default 24)\n"
-         "  --seed N               seed of the run-time random generator\n"
-         "  --mode enhanced|standard|real   the Windows mode reported (default enhanced)\n"
-         "  --drive X=DIR          map drive X to host directory DIR (repeatable; default C=/)\n"
-         "  --workdir DIR          start directory\n"
-         "  --windows-dir DIR      the Windows directory\n"
-         "  --cmdline TEXT         the command-line tail handed to Dorvik\n"
-         "  --memory MB|classic    memory for Dorvik's blocks and pictures in all (default\n"
-         "                         1024 or a quarter of the machine's); classic: the old\n"
-         "                         16 MB - 64 KB a block, 64 MB in all\n"
-         "  --run MS               without a script: let MS milliseconds pass, then close\n"
-         "  --snapshot PNG         without a script: save the host window before closing\n"
-         "  --fail NAME[:N[:COUNT]]  for tests: make calls N.. of platform call NAME fail\n"
-         "  --snapshot-dir DIR     for tests: relative snapshot paths are taken in DIR\n"
-         "  --help, --version      this text; the version\n"
-         "\n"
-         "The exit status is Dorvik's exit code; 2 for a usage or script error.\n";
+const OptionSpec kOptions[] = {
+    {"headless", 0, nullptr, "no window: virtual clock, snapshots and the event log only",
+     [](Options& o, const std::string&) { return o.headless = true; }},
+    {"script", 0, "FILE", "run the host commands of FILE (-: standard input)",
+     [](Options& o, const std::string& v) { return o.script = v, true; }},
+    {"events", 0, "FILE", "write the event log to FILE (-: standard output)",
+     [](Options& o, const std::string& v) { return o.events = v, true; }},
+    {"screen", 0, "WxH", "size of the virtual screen (default 1024x768)", ScreenSize},
+    {"depth", 0, "8|16|24", "display format (default 24)", Depth},
+    {"seed", 0, "N", "seed of the run-time random generator", Seed},
+    {"mode", 0, "enhanced|standard|real", "the Windows mode reported (default enhanced)", Mode},
+    {"drive", 0, "X=DIR", "map drive X to host directory DIR (repeatable; default C=/)", Drive},
+    {"workdir", 0, "DIR", "start directory",
+     [](Options& o, const std::string& v) { return o.workDir = v, true; }},
+    {"windows-dir", 0, "DIR", "the Windows directory",
+     [](Options& o, const std::string& v) { return o.windowsDir = v, true; }},
+    {"cmdline", 0, "TEXT", "the command-line tail handed to Dorvik",
+     [](Options& o, const std::string& v) {
+       o.cmdline = v;
+       return run::Utf8ToCp932(v).has_value();
+     }},
+    {"memory", 0, "MB|classic",
+     "memory for Dorvik's blocks and pictures in all (default 1024 or a quarter of the "
+     "machine's); classic: the old 16 MB - 64 KB a block, 64 MB in all",
+     Memory},
+    {"run", 0, "MS", "without a script: let MS milliseconds pass, then close", RunTime},
+    {"snapshot", 0, "PNG",
+     "without a script: save the host window before closing (-: standard output; the event "
+     "log then goes to --events only)",
+     [](Options& o, const std::string& v) { return o.snapshot = v, true; }},
+    {"fail", 0, "NAME[:N[:COUNT]]", "for tests: make calls N.. of platform call NAME fail", Fault},
+    {"snapshot-dir", 0, "DIR", "for tests: relative snapshot paths are taken in DIR",
+     [](Options& o, const std::string& v) { return o.snapshotDir = v, true; }},
+    {"help", 'h', nullptr, "show this text and end", nullptr},
+    {"version", 'V', nullptr, "show the version and end", nullptr},
+};
+
+constexpr int kLongOnly = 256;  // getopt's code of kOptions[i] without a letter: kLongOnly + i
+
+int CodeOf(size_t i) {
+  return kOptions[i].letter ? kOptions[i].letter : kLongOnly + static_cast<int>(i);
 }
 
-const char* VersionText() { return "dorvik 1.00\n"; }
+const OptionSpec* SpecOf(int code) {
+  for (size_t i = 0; i < std::size(kOptions); ++i)
+    if (CodeOf(i) == code) return &kOptions[i];
+  return nullptr;
+}
+
+// How a user writes the option: --name.
+std::string Written(const OptionSpec& spec) { return std::string("--") + spec.name; }
+
+// The reason getopt stopped at the argument `arg` ('?' or ':' in `code`).
+std::string Complaint(int code, const std::string& arg) {
+  const OptionSpec* spec = SpecOf(optopt);
+  if (code == ':') return (spec ? Written(*spec) : arg) + " needs a value";
+  if (spec && arg.rfind("--", 0) == 0) return Written(*spec) + " takes no value";
+  if (optopt != 0) return std::string("unknown option -") + static_cast<char>(optopt);
+  std::string name = arg.substr(0, arg.find('='));
+  int matches = 0;
+  for (const OptionSpec& s : kOptions)
+    if (Written(s).rfind(name, 0) == 0) ++matches;
+  return matches > 1 ? "ambiguous option " + name : "unknown option " + name;
+}
+
+// The system's reason why path is not what is wanted (a directory or not),
+// or nothing. A path that is not there is a problem unless it may be missing.
+std::optional<std::string> PathProblem(const std::string& path, bool wantDirectory,
+                                       bool mayBeMissing = false) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (mayBeMissing && errno == ENOENT) return std::nullopt;
+    return std::string(std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode) != wantDirectory) return std::strerror(wantDirectory ? ENOTDIR : EISDIR);
+  return std::nullopt;
+}
+
+// A file the run writes may not exist yet; it may not be a directory.
+std::optional<std::string> OutputProblem(const std::string& path) {
+  std::error_code ec;
+  if (path == "-" || !std::filesystem::is_directory(path, ec)) return std::nullopt;
+  return std::string(std::strerror(EISDIR));
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text =
+      "Usage: dorvik [OPTIONS] [FILE]\n"
+      "Runs Dorvik with a host that shows FILE (the demo scene when omitted) or runs a script.\n"
+      "\n";
+  // Each option's help starts at a fixed column and wraps at 80 columns.
+  constexpr size_t kHelpColumn = 30, kWidth = 80;
+  for (const OptionSpec& spec : kOptions) {
+    std::string line = spec.letter ? std::string("  -") + spec.letter + ", " : "      ";
+    line += Written(spec);
+    if (spec.valueName) line += std::string(" ") + spec.valueName;
+    if (line.size() + 2 > kHelpColumn) text += line + "\n", line.clear();
+    line.resize(kHelpColumn, ' ');
+    std::istringstream words(spec.help);
+    for (std::string word; words >> word;) {
+      bool lineStart = line.size() == kHelpColumn;
+      if (!lineStart && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line.assign(kHelpColumn, ' ');
+        lineStart = true;
+      }
+      line += (lineStart ? "" : " ") + word;
+    }
+    text += line + "\n";
+  }
+  text +=
+      "\n"
+      "A value may also be written --option=VALUE; -- ends the options.\n"
+      "The exit status is Dorvik's exit code; 2 for a usage or script error or a file that\n"
+      "cannot be used; 3 when platform objects are left.\n";
+  return text;
+}
+
+std::string VersionText() { return "dorvik " DORVIK_VERSION "\n"; }
 
 Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::optional<std::string> inlineValue;
-    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-      inlineValue = arg.substr(arg.find('=') + 1);
-      arg = arg.substr(0, arg.find('='));
-    }
-    if (arg == "--help") return Parsed::Help;
-    if (arg == "--version") return Parsed::Version;
-    if (arg == "--headless") {
-      if (inlineValue) return *error = "--headless takes no value", Parsed::Error;
-      o->headless = true;
-      continue;
-    }
-    if (arg.rfind("-", 0) != 0 || arg == "-") {
-      if (o->file) return *error = "more than one FILE", Parsed::Error;
-      o->file = arg;
-      continue;
-    }
-    static const char* const kValued[] = {"--script",       "--events",  "--screen", "--depth",
-                                          "--seed",         "--mode",    "--drive",  "--workdir",
-                                          "--windows-dir",  "--cmdline", "--run",    "--snapshot",
-                                          "--snapshot-dir", "--fail",    "--memory"};
-    if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued))
-      return *error = "unknown option " + arg, Parsed::Error;
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return *error = arg + " needs a value", Parsed::Error;
-    }
-    long long n;
-    bool ok = true;
-    if (arg == "--script") {
-      o->script = value;
-    } else if (arg == "--events") {
-      o->events = value;
-    } else if (arg == "--screen") {
-      ok = ScreenSize(value, o);
-    } else if (arg == "--depth") {
-      ok = Whole(value, 8, 24, &n) && (n == 8 || n == 16 || n == 24);
-      o->depth = static_cast<int>(n);
-    } else if (arg == "--seed") {
-      ok = Whole(value, 0, 0xFFFFFFFFLL, &n);
-      o->seed = static_cast<unsigned>(n);
-    } else if (arg == "--mode") {
-      ok = value == "enhanced" || value == "standard" || value == "real";
-      o->mode = value == "standard" ? run::WinMode::Standard
-                : value == "real"   ? run::WinMode::Real
-                                    : run::WinMode::Enhanced;
-    } else if (arg == "--drive") {
-      ok =
-          value.size() > 2 && std::isalpha(static_cast<unsigned char>(value[0])) && value[1] == '=';
-      if (ok)
-        o->drives.emplace_back(
-            static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))), value.substr(2));
-    } else if (arg == "--workdir") {
-      o->workDir = value;
-    } else if (arg == "--windows-dir") {
-      o->windowsDir = value;
-    } else if (arg == "--cmdline") {
-      ok = run::Utf8ToCp932(value).has_value();
-      o->cmdline = value;
-    } else if (arg == "--run") {
-      ok = Whole(value, 0, 0x7FFFFFFF, &n);
-      o->runMs = static_cast<long>(n);
-    } else if (arg == "--snapshot") {
-      o->snapshot = value;
-    } else if (arg == "--snapshot-dir") {
-      o->snapshotDir = value;
-    } else if (arg == "--memory") {
-      ok = Memory(value, o);
-    } else {
-      ok = Fault(value, o);
-    }
-    if (!ok) return *error = "bad value for " + arg + ": \"" + value + "\"", Parsed::Error;
+  std::vector<std::string> words{"dorvik"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<option> longs;
+  std::string letters = ":";  // ':' first: a missing value is told apart from an unknown option
+  for (size_t i = 0; i < std::size(kOptions); ++i) {
+    const OptionSpec& spec = kOptions[i];
+    longs.push_back(
+        {spec.name, spec.valueName ? required_argument : no_argument, nullptr, CodeOf(i)});
+    if (spec.letter) letters += std::string(1, spec.letter) + (spec.valueName ? ":" : "");
   }
+  longs.push_back({});
+
+  int argc = static_cast<int>(words.size());
+  opterr = 0;
+  optind = 0;  // a full new scan
+  for (int code;
+       (code = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr)) != -1;) {
+    if (code == '?' || code == ':')
+      return *error = Complaint(code, argv[optind - 1]), Parsed::Error;
+    const OptionSpec& spec = *SpecOf(code);
+    if (code == 'h') return Parsed::Help;
+    if (code == 'V') return Parsed::Version;
+    std::string value = optarg ? optarg : "";
+    if (!spec.apply(*o, value))
+      return *error = "bad value for " + Written(spec) + ": \"" + value + "\"", Parsed::Error;
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (o->file) return *error = "more than one FILE", Parsed::Error;
+    o->file = argv[i];
+  }
+
   if (o->script && (o->file || o->snapshot || o->runMs))
     return *error = "--script does not take FILE, --run or --snapshot", Parsed::Error;
-  std::error_code ec;
-  if (!o->workDir.empty() && !std::filesystem::is_directory(o->workDir, ec))
-    return *error = "no directory " + o->workDir, Parsed::Error;
-  if (o->file && !run::Utf8ToCp932(*o->file))
+  if (o->file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
+  // The directory may be served through a drive of its own; the name itself
+  // must be spelt in code page 932.
+  if (o->file && !run::Utf8ToCp932(std::filesystem::path(*o->file).filename().string()))
     return *error = "\"" + *o->file + "\" cannot be written in code page 932", Parsed::Error;
   return Parsed::Run;
+}
+
+bool CheckPaths(const Options& o, std::string* error) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> checks;
+  if (o.script && *o.script != "-") checks.emplace_back(*o.script, PathProblem(*o.script, false));
+  // A FILE that is not there is Dorvik's to report.
+  if (o.file) checks.emplace_back(*o.file, PathProblem(*o.file, false, true));
+  if (o.events) checks.emplace_back(*o.events, OutputProblem(*o.events));
+  if (o.snapshot) {
+    std::filesystem::path png = *o.snapshot;
+    if (png.is_relative() && !o.snapshotDir.empty() && *o.snapshot != "-")
+      png = o.snapshotDir / png;
+    checks.emplace_back(png.string(), OutputProblem(png.string()));
+  }
+  for (const std::string& dir : {o.workDir, o.snapshotDir})
+    if (!dir.empty()) checks.emplace_back(dir, PathProblem(dir, true));
+  // The Windows directory and the drives may name folders made later.
+  if (!o.windowsDir.empty())
+    checks.emplace_back(o.windowsDir, PathProblem(o.windowsDir, true, true));
+  for (const auto& [letter, dir] : o.drives) checks.emplace_back(dir, PathProblem(dir, true, true));
+  for (const auto& [path, problem] : checks)
+    if (problem) return *error = path + ": " + *problem, false;
+  return true;
 }
 
 }  // namespace host

@@ -31,8 +31,8 @@ struct Options {
   std::string windowsDir;
   std::string cmdline;  // UTF-8
   long runMs = 0;
-  std::optional<std::string> snapshot;
-  std::string snapshotDir;  // for tests: where relative snapshot paths go
+  std::optional<std::string> snapshot;  // "-": standard output
+  std::string snapshotDir;              // for tests: where relative snapshot paths go
   std::optional<std::string> file;
   std::vector<PlannedFault> faults;
   run::MemoryLimits memory = run::DefaultMemoryLimits();  // --memory MB|classic
@@ -40,8 +40,18 @@ struct Options {
 
 enum class Parsed { Run, Help, Version, Error };
 
+// Parses the arguments after the program's name the GNU way: `--name VALUE`,
+// `--name=VALUE` or an unambiguous prefix of the name, `-h` and `-V`, options
+// and operands in any order, `--` ending the options. Error: a usage error,
+// its reason in error.
 Parsed ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
-const char* UsageText();
-const char* VersionText();
+
+// Checks what the paths of the options are before anything runs: a directory
+// where a file is expected, or no directory where one is. False with
+// "PATH: reason" in error.
+bool CheckPaths(const Options& options, std::string* error);
+
+std::string UsageText();
+std::string VersionText();
 
 }  // namespace host

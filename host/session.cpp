@@ -1,7 +1,9 @@
 #include "host/session.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "app/app.h"
@@ -15,9 +17,10 @@ namespace {
 
 FILE* g_events = nullptr;
 
+// A snapshot written to standard output takes it from the event log.
 bool OpenEventLog(const Options& o) {
   std::optional<std::string> target = o.events;
-  if (!target && o.headless) target = "-";
+  if (!target && o.headless && o.snapshot != "-") target = "-";
   if (!target) return true;
   g_events = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
   if (!g_events) return false;
@@ -138,7 +141,7 @@ int RunSession(const Options& o, std::vector<Step> steps) {
 
 int RunSession(const Options& o, StepSource& source) {
   if (!OpenEventLog(o)) {
-    std::fprintf(stderr, "dorvik: cannot write %s\n", o.events->c_str());
+    std::fprintf(stderr, "dorvik: %s: %s\n", o.events->c_str(), std::strerror(errno));
     return 2;
   }
   run::Start(SettingsOf(o));

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "gdi/screen.h"
@@ -19,7 +20,10 @@ bool WritePng(const std::string& path, const RgbImage& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+  bool ok = path == "-"
+                ? png_image_write_to_stdio(&png, stdout, 0, image.rgb.data(), 0, nullptr) != 0 &&
+                      std::fflush(stdout) == 0
+                : png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
   png_image_free(&png);
   return ok;
 }

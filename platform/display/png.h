@@ -17,6 +17,7 @@ struct RgbImage {
   std::vector<uint8_t> rgb;
 };
 
+// path "-": standard output.
 bool WritePng(const std::string& path, const RgbImage& image);
 // Reads any PNG (palette, grey, alpha, 16-bit) as 8-bit RGB; alpha is dropped.
 bool ReadPng(const std::string& path, RgbImage* image);

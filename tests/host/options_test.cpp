@@ -1,6 +1,9 @@
 // The options of the `dorvik` command: values, defaults and usage errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "host/options.h"
 
 namespace {
@@ -67,14 +70,44 @@ TEST(CommandOptions, DefaultsAndTheShowForm) {
   EXPECT_EQ(Parse({"--version"}, &h, &error), Parsed::Version);
 }
 
+TEST(CommandOptions, GnuConventions) {
+  Options o;
+  std::string error;
+  // Values joined or apart, a prefix of a name, options after operands, and
+  // `--` before an operand that looks like an option.
+  ASSERT_EQ(
+      Parse({"--depth=16", "--scre", "320x240", "--events", "-", "--", "-odd.bmp"}, &o, &error),
+      Parsed::Run)
+      << error;
+  EXPECT_EQ(o.depth, 16);
+  EXPECT_EQ(o.screenWidth, 320);
+  EXPECT_EQ(*o.events, "-");
+  EXPECT_EQ(*o.file, "-odd.bmp");
+  Options later;
+  ASSERT_EQ(Parse({"a.bmp", "--headless", "--cmdline", "-x"}, &later, &error), Parsed::Run);
+  EXPECT_TRUE(later.headless);
+  EXPECT_EQ(*later.file, "a.bmp");
+  EXPECT_EQ(later.cmdline, "-x");
+  for (const char* help : {"-h", "--help", "--hel"}) {
+    Options h;
+    EXPECT_EQ(Parse({"--headless", help}, &h, &error), Parsed::Help) << help;
+  }
+  Options v;
+  EXPECT_EQ(Parse({"-V"}, &v, &error), Parsed::Version);
+}
+
 TEST(CommandOptions, UsageErrors) {
   struct {
     std::vector<std::string> args;
     const char* error;
   } const cases[] = {
       {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--frobnicate=3"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"--s", "x"}, "ambiguous option --s"},
       {{"--script"}, "--script needs a value"},
       {{"a.bmp", "b.bmp"}, "more than one FILE"},
+      {{"-"}, "FILE cannot be standard input"},
       {{"--depth", "15"}, "bad value for --depth: \"15\""},
       {{"--screen", "1024"}, "bad value for --screen: \"1024\""},
       {{"--screen", "10x10"}, "bad value for --screen: \"10x10\""},
@@ -85,7 +118,6 @@ TEST(CommandOptions, UsageErrors) {
       {{"--fail", "NoSuchCall"}, "bad value for --fail: \"NoSuchCall\""},
       {{"--fail", "GlobalAlloc:0"}, "bad value for --fail: \"GlobalAlloc:0\""},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--workdir", "/no/such/dir"}, "no directory /no/such/dir"},
       {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run or --snapshot"},
       {{"\xF0\x9F\x98\x80.bmp"}, "\"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
   };
@@ -96,6 +128,49 @@ TEST(CommandOptions, UsageErrors) {
     EXPECT_EQ(Parse(c.args, &o, &error), Parsed::Error);
     EXPECT_EQ(error, c.error);
   }
+  // Only the name must be spelt in code page 932; a folder is served by a
+  // drive of its own.
+  Options o;
+  std::string error;
+  EXPECT_EQ(Parse({"\xF0\x9F\x98\x80/a.bmp"}, &o, &error), Parsed::Run) << error;
+}
+
+TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
+  std::filesystem::path dir = testing::TempDir() + "options-paths-" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / "a.bmp").string();
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::string d = dir.string();
+  struct {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+  } const cases[] = {
+      {{d}, d + ": Is a directory"},
+      {{"--headless", "--script", d}, d + ": Is a directory"},
+      {{"--headless", "--script", d + "/none"}, d + "/none: No such file or directory"},
+      {{"--events", d, file}, d + ": Is a directory"},
+      {{"--snapshot", d, file}, d + ": Is a directory"},
+      {{"--snapshot-dir", d, "--snapshot", "."}, d + "/.: Is a directory"},
+      {{"--workdir", "/no/such/dir"}, "/no/such/dir: No such file or directory"},
+      {{"--workdir", file}, file + ": Not a directory"},
+      {{"--drive", "D=" + file}, file + ": Not a directory"},
+      {{"--windows-dir", file}, file + ": Not a directory"},
+      {{"--snapshot", "-", "--events", "-", d + "/missing.bmp"}, ""},
+      {{"--windows-dir", d + "/new", "--drive", "D=" + d + "/new", file}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    Options o;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, &o, &error), Parsed::Run) << error;
+    error.clear();
+    EXPECT_EQ(host::CheckPaths(o, &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandOptions, MemoryTakesMegabytesOrClassic) {

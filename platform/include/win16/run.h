@@ -121,7 +121,8 @@ void SetWindowEvents(WindowEvents events);
 bool WindowOpen();
 
 // ---- Snapshots ----------------------------------------------------------------
-// The client area of hwnd, or the whole screen for 0, as a PNG file.
+// The client area of hwnd, or the whole screen for 0, as a PNG file ("-":
+// standard output).
 bool SaveSnapshot(HWND hwnd, const std::string& pngPath);
 
 // ---- Texts and paths at the edges ------------------------------------------------
