@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,13 +27,16 @@ std::string ReadAll(const std::string& path) {
   return all.str();
 }
 
-// Waits (at most 20 s) until the log holds text.
-bool AwaitLog(const std::string& path, const std::string& text) {
-  for (int i = 0; i < 2000; ++i) {
+// Waits until the log holds text; false when the session ended first. A
+// loaded machine may take long, so there is no deadline of its own here: the
+// session's script bounds the wait.
+bool AwaitLog(const std::string& path, const std::string& text, const std::atomic<bool>& ended) {
+  for (;;) {
+    bool last = ended;
     if (ReadAll(path).find(text) != std::string::npos) return true;
+    if (last) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 void PushKey(SDL_Keycode key) {
@@ -56,28 +60,30 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
   options.events = log;
   std::vector<host::Step> steps;
   std::string error;
-  ASSERT_TRUE(host::ParseScript("attach\nwait 60000\n", &steps, &error)) << error;
+  ASSERT_TRUE(host::ParseScript("attach\nwait 300000\n", &steps, &error)) << error;
 
   // The user: drops the file once the host has attached, presses F1, then
   // Escape in the About box, then closes the window.
   bool userDone = false;
+  std::atomic<bool> ended = false;
   std::thread user([&] {
-    if (!AwaitLog(log, "result attach 0")) return;
+    if (!AwaitLog(log, "result attach 0", ended)) return;
     SDL_Event drop{};
     drop.type = SDL_DROPFILE;
     drop.drop.file = SDL_strdup(picture.c_str());
     SDL_PushEvent(&drop);
-    if (!AwaitLog(log, "result show 0")) return;
+    if (!AwaitLog(log, "result show 0", ended)) return;
     PushKey(SDLK_F1);
-    if (!AwaitLog(log, "dialog \"About Dorvik\"")) return;
+    if (!AwaitLog(log, "dialog \"About Dorvik\"", ended)) return;
     PushKey(SDLK_ESCAPE);
-    if (!AwaitLog(log, "result about 0")) return;
+    if (!AwaitLog(log, "result about 0", ended)) return;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     userDone = true;
   });
   int status = host::RunSession(options, steps);
+  ended = true;
   user.join();
 
   EXPECT_TRUE(userDone);

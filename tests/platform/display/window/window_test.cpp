@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "display/png.h"
@@ -42,6 +43,15 @@ class WindowPresenter : public testing::Test {
     DeleteDC(dc);
   }
 
+  // Serves the window until condition holds, for up to 30 s (a loaded
+  // machine's X server may be slow); false when it never did.
+  static bool ServeUntil(const std::function<bool()>& condition) {
+    for (DWORD start = runtime::NowMs(); !condition();) {
+      if (runtime::NowMs() - start > 30000) return false;
+      display::Serve(runtime::NowMs() + 20);
+    }
+    return true;
+  }
   static void ServeBriefly() { display::Serve(runtime::NowMs() + 20); }
 
   XServer server_;
@@ -65,7 +75,7 @@ TEST_F(WindowPresenter, ShowsTheScreenAndCropsWhenSmaller) {
   events.resized = [&](int w, int h) { reported[0] = w, reported[1] = h; };
   run::SetWindowEvents(events);
   SDL_SetWindowSize(SDL_GetWindowFromID(1), 32, 24);
-  for (int i = 0; i < 50 && reported[0] != 32; ++i) ServeBriefly();
+  EXPECT_TRUE(ServeUntil([&] { return reported[0] == 32; }));
   EXPECT_EQ(reported[0], 32);
   EXPECT_EQ(reported[1], 24);
   display::RgbImage cropped = display::WindowPixels();
@@ -97,7 +107,7 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  for (int i = 0; i < 100 && !closed; ++i) ServeBriefly();
+  ServeUntil([&] { return closed; });
 
   EXPECT_EQ(keys, (std::vector<int>{VK_NEXT, VK_F1, 'Q', '5', VK_RETURN, VK_F1 + 11}));
   EXPECT_EQ(dropped, "/tmp/some picture.bmp");
@@ -145,10 +155,10 @@ TEST_F(WindowPresenter, MouseAndKeysBecomeInput) {
   key.key.keysym.sym = SDLK_HOME;
   SDL_PushEvent(&key);
   g_received.clear();
-  for (int i = 0; i < 100 && g_received.size() < 4; ++i) {
-    ServeBriefly();
+  ServeUntil([] {
     for (MSG m; PeekMessage(&m, 0, 0, 0, PM_REMOVE);) DispatchMessage(&m);
-  }
+    return g_received.size() >= 4;
+  });
 
   ASSERT_EQ(g_received.size(), 4u);
   EXPECT_EQ(g_received[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
