@@ -6,8 +6,9 @@
 #include <cctype>
 #include <sstream>
 
-#include "windows.h"
+#include "app/app.h"
 #include "win16/run.h"
+#include "windows.h"
 
 namespace host {
 namespace {
@@ -54,6 +55,30 @@ const KeyName kKeys[] = {
     {"Home", VK_HOME},    {"End", VK_END},       {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
     {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},      {"Space", VK_SPACE},
     {"F1", VK_F1},
+};
+
+// Messages whose lParam Dorvik or the platform reads as a pointer, where a
+// plain number would be dereferenced. A path is sent with show-raw.
+const struct {
+  UINT code;
+  const char* name;
+} kPointerMessages[] = {
+    {WM_CREATE, "WM_CREATE"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {0x001A, "WM_WININICHANGE"},
+    {0x001B, "WM_DEVMODECHANGE"},
+    {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+    {WM_DRAWITEM, "WM_DRAWITEM"},
+    {0x002C, "WM_MEASUREITEM"},
+    {0x002D, "WM_DELETEITEM"},
+    {0x0039, "WM_COMPAREITEM"},
+    {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+    {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+    {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+    {WM_GETDLGCODE, "WM_GETDLGCODE"},
+    {HM_SHOWFILE, "HM_SHOWFILE"},
 };
 
 // Decimal with an optional minus, or 0x hex.
@@ -174,7 +199,7 @@ class Parser {
         for (int i = 0; i < step_->count && i < 2; ++i)
           if (step_->numbers[i] < 0 || step_->numbers[i] > 0xFFFF)
             return Fail(i == 0 ? "CODE is 16 bits" : "WPARAM is 16 bits");
-        return true;
+        return PlainLParam();
       case Command::Key:
         return Arguments(1, 1) && KeyArgument();
       case Command::Click:
@@ -201,6 +226,17 @@ class Parser {
   }
 
  private:
+  // A number cannot stand for the pointer that some messages carry.
+  bool PlainLParam() {
+    if (step_->count < 3 || step_->numbers[2] == 0) return true;
+    for (const auto& m : kPointerMessages)
+      if (m.code == static_cast<UINT>(step_->numbers[0]))
+        return Fail(std::string("send: the LPARAM of ") + m.name +
+                    " is a pointer and can only be 0" +
+                    (m.code == HM_SHOWFILE ? " (show-raw sends a path)" : ""));
+    return true;
+  }
+
   bool KeyArgument() {
     std::string key = line_.words[0];
     if (key.rfind("ctrl+", 0) == 0) {

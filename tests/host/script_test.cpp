@@ -27,7 +27,8 @@ TEST(ScriptParser, ReadsEachCommand) {
       {"show pics/room one.bmp", Command::Show, "", "pics/room one.bmp", {}},
       {"show-raw room.bmp", Command::ShowRaw, "", "room.bmp", {}},
       {"width", Command::Width, "", "", {}},
-      {"send 0x401 7 -1", Command::Send, "", "", {0x401, 7, -1}},
+      {"send 0x403 7 -1", Command::Send, "", "", {0x403, 7, -1}},
+      {"send 0x401 0 0", Command::Send, "", "", {0x401, 0, 0}},
       {"send 1029", Command::Send, "", "", {1029}},
       {"send 0x402 0 0xFFFFFFFF", Command::Send, "", "", {0x402, 0, 0xFFFFFFFFL}},
       {"resize 800 600", Command::Resize, "host", "", {800, 600}},
@@ -62,7 +63,7 @@ TEST(ScriptParser, KeepsTextsNumbersAndDefaults) {
   std::vector<Step> steps;
   std::string error;
   ASSERT_TRUE(
-      ParseScript("# comment\n\nwindow side\nshow  dir/two words.bmp \r\nsend 0x401 7 -1\n"
+      ParseScript("# comment\n\nwindow side\nshow  dir/two words.bmp \r\nsend 0x403 7 -1\n"
                   "resize side 10 20\nwindow plain\nshow c:\\pics\\a.bmp\nanswer retry\nshow-raw "
                   "\xE7\x94\xBB.bmp\n",
                   &steps, &error))
@@ -71,7 +72,7 @@ TEST(ScriptParser, KeepsTextsNumbersAndDefaults) {
   EXPECT_EQ(steps[0].line, 3);
   EXPECT_EQ(steps[1].text, "dir/two words.bmp");  // the rest of the line, trimmed
   EXPECT_EQ(steps[1].count, 0);                   // a host path
-  EXPECT_EQ(steps[2].numbers[0], 0x401);
+  EXPECT_EQ(steps[2].numbers[0], 0x403);
   EXPECT_EQ(steps[2].numbers[2], -1);
   EXPECT_EQ(steps[3].name, "side");
   EXPECT_EQ(steps[3].numbers[1], 20);
@@ -130,6 +131,14 @@ TEST(ScriptParser, RejectsBadLinesWithTheirNumber) {
       {"send 0x10000", "line 1: CODE is 16 bits"},
       {"send 1024 70000", "line 1: WPARAM is 16 bits"},
       {"send 1024 1 0x1FFFFFFFF", "line 1: bad number \"0x1FFFFFFFF\""},
+      {"width\nsend 0x401 0 1",
+       "line 2: send: the LPARAM of HM_SHOWFILE is a pointer and can only be 0 (show-raw sends a "
+       "path)"},
+      {"send 12 0 -1", "line 1: send: the LPARAM of WM_SETTEXT is a pointer and can only be 0"},
+      {"send 0x0D 64 0x2000",
+       "line 1: send: the LPARAM of WM_GETTEXT is a pointer and can only be 0"},
+      {"send 0x83 1 8", "line 1: send: the LPARAM of WM_NCCALCSIZE is a pointer and can only be 0"},
+      {"send 1 0 4", "line 1: send: the LPARAM of WM_CREATE is a pointer and can only be 0"},
       {"key F13", "line 1: unknown key \"F13\""},
       {"key ctrl+", "line 1: unknown key \"\""},
       {"answer yes", "line 1: answer: ok, cancel, retry, default or manual"},
