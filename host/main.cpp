@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "host/control.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/session.h"
@@ -34,6 +36,30 @@ std::optional<std::string> ReadScript(const std::string& path, std::string* text
   return problem;
 }
 
+// The platform cannot start, for example without its system font.
+template <typename Run>
+int Guarded(Run run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return Failure(e.what());
+  }
+}
+
+// A host drives the run live, on standard input and output or on a socket.
+int RunControlled(const host::Options& options) {
+  std::string error;
+  std::unique_ptr<host::ControlChannel> channel =
+      *options.control == "-" ? host::ControlChannel::Standard()
+                              : host::ControlChannel::Serve(*options.control, &error);
+  if (!channel) return Failure(error);
+  host::ControlSource source(*channel);
+  return Guarded([&] {
+    return host::RunSession(options, source,
+                            [&](const std::string& line) { channel->WriteLine(line); });
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +78,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (!host::CheckPaths(options, &error)) return Failure(error);
+  if (options.control) return RunControlled(options);
   std::vector<host::Step> steps;
   if (options.script) {
     std::string text;
@@ -63,10 +90,5 @@ int main(int argc, char** argv) {
     if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
     steps = host::ShowFileSteps(options);
   }
-  try {
-    return host::RunSession(options, std::move(steps));
-  } catch (const std::exception& e) {
-    // The platform cannot start, for example without its system font.
-    return Failure(e.what());
-  }
+  return Guarded([&] { return host::RunSession(options, std::move(steps)); });
 }

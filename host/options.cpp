@@ -118,6 +118,10 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { return o.headless = true; }},
     {"script", 0, "FILE", "run the host commands of FILE (-: standard input)",
      [](Options& o, const std::string& v) { return o.script = v, true; }},
+    {"control", 0, "-|SOCKET",
+     "take host commands live from standard input (-) or a Unix socket, answer each, and "
+     "write the event log there",
+     [](Options& o, const std::string& v) { return o.control = v, true; }},
     {"events", 0, "FILE", "write the event log to FILE (-: standard output)",
      [](Options& o, const std::string& v) { return o.events = v, true; }},
     {"screen", 0, "WxH", "size of the virtual screen (default 1024x768)", ScreenSize},
@@ -272,6 +276,9 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
 
   if (o->script && (o->file || o->snapshot || o->runMs))
     return *error = "--script does not take FILE, --run or --snapshot", Parsed::Error;
+  if (o->control && (o->script || o->events || o->file || o->snapshot || o->runMs))
+    return *error = "--control does not take --script, --events, FILE, --run or --snapshot",
+           Parsed::Error;
   if (o->file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
   // The directory may be served through a drive of its own; the name itself
   // must be spelt in code page 932.

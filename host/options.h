@@ -19,8 +19,9 @@ struct PlannedFault {  // --fail NAME[:N[:COUNT]]
 
 struct Options {
   bool headless = false;
-  std::optional<std::string> script;  // "-": standard input
-  std::optional<std::string> events;  // "-": standard output
+  std::optional<std::string> script;   // "-": standard input
+  std::optional<std::string> events;   // "-": standard output
+  std::optional<std::string> control;  // "-": standard input and output; else a socket's path
   int screenWidth = 1024;
   int screenHeight = 768;
   int depth = 24;

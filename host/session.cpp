@@ -18,7 +18,11 @@ namespace {
 FILE* g_events = nullptr;
 
 // A snapshot written to standard output takes it from the event log.
-bool OpenEventLog(const Options& o) {
+bool OpenEventLog(const Options& o, EventSink sink) {
+  if (sink) {
+    run::SetEventSink(std::move(sink));
+    return true;
+  }
   std::optional<std::string> target = o.events;
   if (!target && o.headless && o.snapshot != "-") target = "-";
   if (!target) return true;
@@ -139,8 +143,8 @@ int RunSession(const Options& o, std::vector<Step> steps) {
   return RunSession(o, script);
 }
 
-int RunSession(const Options& o, StepSource& source) {
-  if (!OpenEventLog(o)) {
+int RunSession(const Options& o, StepSource& source, EventSink events) {
+  if (!OpenEventLog(o, std::move(events))) {
     std::fprintf(stderr, "dorvik: %s: %s\n", o.events->c_str(), std::strerror(errno));
     return 2;
   }
@@ -154,7 +158,7 @@ int RunSession(const Options& o, StepSource& source) {
   std::error_code ec;
   DriverSettings settings;
   settings.startDir = o.workDir.empty() ? std::filesystem::current_path(ec).string() : o.workDir;
-  settings.closeAtEnd = o.headless;
+  settings.closeAtEnd = o.headless || o.control;
   settings.blockForSteps = o.headless;
   settings.snapshotDir = o.snapshotDir;
   Driver driver(source, settings);

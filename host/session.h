@@ -1,6 +1,8 @@
 // One run of the system with the host: start, Dorvik's WinMain, the end.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "host/driver.h"
@@ -18,7 +20,9 @@ std::vector<Step> ShowFileSteps(const Options& options);
 // Dorvik's exit code (low 8 bits); 2 when no window could be opened or a step
 // could not be carried out; kLeakStatus when the program ended normally but
 // platform objects are left.
-int RunSession(const Options& options, StepSource& source);
+// The event log goes to events when given, else where the options say.
+using EventSink = std::function<void(const std::string& line)>;
+int RunSession(const Options& options, StepSource& source, EventSink events = nullptr);
 // The same with the steps of a script.
 int RunSession(const Options& options, std::vector<Step> steps);
 constexpr int kStepFailedStatus = 2;

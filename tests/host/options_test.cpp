@@ -119,6 +119,8 @@ TEST(CommandOptions, UsageErrors) {
       {{"--fail", "GlobalAlloc:0"}, "bad value for --fail: \"GlobalAlloc:0\""},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run or --snapshot"},
+      {{"--control", "-", "--events", "e"},
+       "--control does not take --script, --events, FILE, --run or --snapshot"},
       {{"\xF0\x9F\x98\x80.bmp"}, "\"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,37 @@
+#include "host/control.h"
+
+namespace host {
+
+StepSource::Next ControlSource::Take(bool block, Step* step) {
+  std::string line, reason;
+  while (!channel_.Broken()) {
+    switch (channel_.ReadLine(block, &line)) {
+      case ControlChannel::Read::NotYet:
+        return Next::NotYet;
+      case ControlChannel::Read::End:
+        return Next::End;
+      case ControlChannel::Read::Line:
+        break;
+    }
+    switch (parser_.Parse(line, step, &reason)) {
+      case ScriptParser::Result::Step:
+        error_.clear();
+        return Next::Step;
+      case ScriptParser::Result::Nothing:
+        break;
+      case ScriptParser::Result::Error:
+        channel_.WriteLine("error " + std::to_string(parser_.Lines()) + " " + reason);
+        break;
+    }
+  }
+  return Next::End;
+}
+
+void ControlSource::Fail(const Step&, const std::string& what) { error_ = what; }
+
+void ControlSource::Done(const Step& step) {
+  std::string n = std::to_string(step.line);
+  channel_.WriteLine(error_.empty() ? "ok " + n : "error " + n + " " + error_);
+}
+
+}  // namespace host
