@@ -21,6 +21,7 @@ struct LiveDC {
   gdi::Region paintClip;  // client coordinates
 };
 std::vector<LiveDC> g_dcs;
+bool g_framesDirty = false;  // a frame was marked dirty since SendNcPaints last began
 
 gdi::Region DCVisible(const LiveDC& d) {
   Window* w = Find(d.hwnd);
@@ -95,7 +96,7 @@ void InvalidateTree(Window* w, const gdi::Region& screenArea, bool erase) {
     gdi::Region part = screenArea;
     part.Intersect(ScreenWindowRect(c));
     if (part.Empty()) continue;
-    if (TouchesFrame(c, part)) c->ncDirty = true;
+    if (TouchesFrame(c, part)) MarkFrameDirty(c);
     InvalidateTree(c, part, erase);
   }
 }
@@ -136,24 +137,48 @@ gdi::Region VisibleRegion(const Window* w, bool clientOnly) { return Visible(w, 
 
 gdi::Region ShownArea(const Window* w) { return Visible(w, false, false); }
 
-void InvalidateScreenArea(const gdi::Region& area) {
-  if (area.Empty()) return;
-  for (HWND h : AllWindows()) {
-    Window* w = Find(h);
-    if (!ReallyVisible(w)) continue;
-    gdi::Region client = VisibleRegion(w, true);
-    client.Intersect(area);
-    if (!client.Empty()) {
-      POINT o = ClientOrigin(w);
-      client.Offset(-o.x, -o.y);
-      InvalidateClient(w, client, true);
+namespace {
+
+// Invalidates what w and the windows inside it show of area (screen
+// coordinates), where area is already clipped as Visible clips w by its
+// ancestors and the siblings above them. Each child is clipped by the
+// siblings above it as the pass goes, so one change costs one pass over the
+// windows that still see some of the area.
+void InvalidateShown(Window* w, const gdi::Region& area) {
+  RECT client = ScreenClientRect(w);
+  gdi::Region whole = area, inner = area;
+  whole.Intersect(ScreenWindowRect(w));
+  inner.Intersect(client);
+  if (whole.Empty() && inner.Empty()) return;
+  std::vector<Window*> children;
+  for (HWND h : w->children)
+    if (Window* c = Find(h); c->style & WS_VISIBLE) children.push_back(c);
+  gdi::Region shownClient = inner;
+  if (w->style & WS_CLIPCHILDREN)
+    for (const Window* c : children) {
+      RECT r = gdi::RectIntersection(ScreenWindowRect(c), client);
+      whole.Subtract(r);
+      shownClient.Subtract(r);
     }
-    if (w != Desktop()) {
-      gdi::Region whole = VisibleRegion(w, false);
-      whole.Intersect(area);
-      if (!whole.Empty() && TouchesFrame(w, whole)) w->ncDirty = true;
-    }
+  if (w != Desktop() && !whole.Empty() && TouchesFrame(w, whole)) MarkFrameDirty(w);
+  if (!shownClient.Empty()) {
+    POINT o = ClientOrigin(w);
+    shownClient.Offset(-o.x, -o.y);
+    InvalidateClient(w, shownClient, true);
   }
+  if (inner.Empty()) return;
+  gdi::Region belowSiblings = inner;  // inner less the siblings so far
+  for (Window* c : children) {
+    bool clipsSiblings = w == Desktop() || (c->style & WS_CLIPSIBLINGS);
+    InvalidateShown(c, clipsSiblings ? belowSiblings : inner);
+    belowSiblings.Subtract(gdi::RectIntersection(ScreenWindowRect(c), client));
+  }
+}
+
+}  // namespace
+
+void InvalidateScreenArea(const gdi::Region& area) {
+  if (!area.Empty()) InvalidateShown(Desktop(), area);
 }
 
 void InvalidateAll(Window* w) {
@@ -163,7 +188,7 @@ void InvalidateAll(Window* w) {
     stack.pop_back();
     if (!x || !ReallyVisible(x)) continue;
     InvalidateClient(x, gdi::Region(ClientBounds(x)), true);
-    x->ncDirty = true;
+    MarkFrameDirty(x);
     for (HWND c : x->children) stack.push_back(c);
   }
 }
@@ -176,11 +201,10 @@ void ClearUpdate(Window* w) {
 }
 
 HWND NextPaintWindow(HWND filter) {
-  for (HWND h : AllWindows()) {
-    if (filter && h != filter) continue;
-    Window* w = Find(h);
-    if (!w->update.Empty() && ReallyVisible(w)) return h;
-  }
+  auto due = [](const Window* w) { return w && !w->update.Empty() && ReallyVisible(w); };
+  if (filter) return due(Find(filter)) ? filter : 0;
+  for (HWND h : AllWindows())
+    if (due(Find(h))) return h;
   return 0;
 }
 
@@ -191,7 +215,16 @@ void UpdateDCGeometry() {
   for (const LiveDC& d : g_dcs) gdi::SetWindowDCGeometry(d.dc, DCOrigin(d), DCVisible(d));
 }
 
+void MarkFrameDirty(Window* w) {
+  w->ncDirty = true;
+  g_framesDirty = true;
+}
+
+// A window whose frame is dirty was marked after the last pass began, so
+// without a mark since then there is nothing to look for.
 void SendNcPaints() {
+  if (!g_framesDirty) return;
+  g_framesDirty = false;
   for (HWND h : AllWindows()) {
     Window* w = Find(h);
     if (!w || !w->ncDirty) continue;
@@ -203,6 +236,7 @@ void SendNcPaints() {
 void FinishPaint() {
   for (const LiveDC& d : g_dcs) gdi::DeleteWindowDC(d.dc);
   g_dcs.clear();
+  g_framesDirty = false;
 }
 
 }  // namespace user
@@ -292,8 +326,12 @@ void UpdateWindow(HWND hwnd) {
   if (!w) return;
   SendNcPaints();
   std::vector<HWND> order;
-  for (HWND h : AllWindows())
-    if (IsDescendant(hwnd, h)) order.push_back(h);
+  for (std::vector<HWND> stack{hwnd}; !stack.empty();) {
+    Window* x = Find(stack.back());
+    stack.pop_back();
+    order.push_back(x->hwnd);
+    stack.insert(stack.end(), x->children.rbegin(), x->children.rend());
+  }
   for (HWND h : order) {
     Window* x = Find(h);
     if (x && !x->update.Empty() && ReallyVisible(x)) SendMessage(h, WM_PAINT, 0, 0);

@@ -14,7 +14,7 @@ namespace {
 constexpr HWND kFirstHandle = 0x0A00;
 
 struct Table {
-  std::map<HWND, std::unique_ptr<Window>> windows;
+  std::vector<std::unique_ptr<Window>> windows;  // by handle; grows with the handles used
   HWND next = kFirstHandle;
   HWND desktop = 0;
   int defaultPlacements = 0;
@@ -29,8 +29,13 @@ HWND NewHandle() {
   for (;;) {
     HWND h = g_table.next;
     g_table.next = g_table.next == 0xFFFE ? kFirstHandle : g_table.next + 1;
-    if (!g_table.windows.count(h)) return h;
+    if (!Find(h)) return h;
   }
+}
+
+void Keep(std::unique_ptr<Window> w) {
+  if (w->hwnd >= g_table.windows.size()) g_table.windows.resize(w->hwnd + 1);
+  g_table.windows[w->hwnd] = std::move(w);
 }
 
 LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,7 +79,7 @@ void FreeWindow(HWND hwnd) {
   Unlink(w);
   DestroyMenuOf(w);
   w->cls->windows--;
-  g_table.windows.erase(hwnd);
+  g_table.windows[hwnd].reset();
   runtime::CountDestroyed(runtime::ObjectKind::Window);
 }
 
@@ -97,8 +102,7 @@ void DestroyTree(HWND hwnd) {
 }  // namespace
 
 Window* Find(HWND hwnd) {
-  auto it = g_table.windows.find(hwnd);
-  return it == g_table.windows.end() ? nullptr : it->second.get();
+  return hwnd < g_table.windows.size() ? g_table.windows[hwnd].get() : nullptr;
 }
 
 Window* Desktop() { return Find(g_table.desktop); }
@@ -171,15 +175,13 @@ void StartWindows(int screenWidth, int screenHeight) {
   desktop->style = WS_VISIBLE | WS_CLIPCHILDREN;
   desktop->rect = desktop->client = RECT{0, 0, screenWidth, screenHeight};
   g_table.desktop = desktop->hwnd;
-  g_table.windows[desktop->hwnd] = std::move(desktop);
+  Keep(std::move(desktop));
 }
 
 // What is left is freed without messages: the program may be gone already.
 void FinishWindows() {
-  for (auto& [h, w] : g_table.windows) {
-    if (h == g_table.desktop) continue;
-    runtime::CountDestroyed(runtime::ObjectKind::Window);
-  }
+  for (auto& w : g_table.windows)
+    if (w && w->hwnd != g_table.desktop) runtime::CountDestroyed(runtime::ObjectKind::Window);
   g_table = Table{};
 }
 
@@ -228,7 +230,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
   if (style & WS_VSCROLL) w->bars[SB_VERT].max = 100;
   HWND hwnd = w->hwnd;
   cls->windows++;
-  g_table.windows[hwnd] = std::move(owned);
+  Keep(std::move(owned));
   runtime::CountCreated(runtime::ObjectKind::Window);
   Link(w, child ? parent : g_table.desktop, !child);
   w->client = ClientFromWindowRect(w, w->rect);
@@ -279,7 +281,7 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   bool moved = w->client.left != oldClient.left || w->client.top != oldClient.top;
   if (shown && repaint) {
     InvalidateScreenArea(before);
-    w->ncDirty = true;
+    MarkFrameDirty(w);
     if (sized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))
       InvalidateAll(w);
     else
