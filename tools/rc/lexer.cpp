@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "kernel/cp932.h"
+#include "win16/run.h"
 #include "rc_error.h"
 
 namespace rc {
@@ -125,38 +125,38 @@ class Lexer {
   // A quoted text: UTF-8 runs are converted to code page 932; \x escapes give
   // code page 932 bytes as they are.
   std::string Text() {
-    std::string out, run;
+    std::string out, utf8;
     auto flush = [&] {
-      auto converted = kernel::Utf8ToCp932(run);
-      if (!converted) Fail("text cannot be written in code page 932: \"" + run + "\"");
+      auto converted = run::Utf8ToCp932(utf8);
+      if (!converted) Fail("text cannot be written in code page 932: \"" + utf8 + "\"");
       out += *converted;
-      run.clear();
+      utf8.clear();
     };
     for (++pos_;; ++pos_) {
       if (pos_ >= s_.size() || s_[pos_] == '\n') Fail("unterminated text");
       char c = s_[pos_];
       if (c == '"') {
         if (Peek(1) != '"') break;
-        run += '"';  // "" inside a text stands for one quote
+        utf8 += '"';  // "" inside a text stands for one quote
         ++pos_;
       } else if (c == '\\') {
         char e = Peek(1);
         ++pos_;
         switch (e) {
           case 'r':
-            run += '\r';
+            utf8 += '\r';
             break;
           case 'n':
-            run += '\n';
+            utf8 += '\n';
             break;
           case 't':
-            run += '\t';
+            utf8 += '\t';
             break;
           case '"':
-            run += '"';
+            utf8 += '"';
             break;
           case '\\':
-            run += '\\';
+            utf8 += '\\';
             break;
           case 'x': {
             int value = 0, digits = 0;
@@ -175,7 +175,7 @@ class Lexer {
             Fail(std::string("unknown escape \\") + e);
         }
       } else {
-        run += c;
+        utf8 += c;
       }
     }
     ++pos_;
