@@ -1,0 +1,245 @@
+// `dorvik --control` driven as a host would drive it: a real child process,
+// each command sent only once the answer of the one before has been read, on
+// standard input and output or on a Unix socket.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/display/window/xvfb.h"
+
+namespace controltest {
+
+namespace fs = std::filesystem;
+
+inline const char* const kDorvik = DORVIK_BINARY_DIR "/dorvik";
+inline const char* const kPicture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
+// A wait for an answer that is longer than this is a hang: the test says so.
+constexpr int kPatienceMs = 60000;
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// A folder of the test's own, removed at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string name = (fs::temp_directory_path() / "dorvik-control-XXXXXX").string();
+    path = mkdtemp(name.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// `dorvik --control` in a child process, and the host's end of its channel.
+class ControlledRun {
+ public:
+  // With socket empty the channel is the child's standard input and output;
+  // otherwise the run serves that socket and this host connects to it.
+  ControlledRun(const TempDir& dir, std::vector<std::string> options, const std::string& socket) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    int watch = -1;
+    if (!socket.empty()) {
+      watch = inotify_init1(IN_CLOEXEC);
+      inotify_add_watch(watch, dir.path.c_str(), IN_MOVED_TO | IN_CREATE);
+    }
+    std::string stderrPath = (dir.path / "stderr").string();
+    stderr_ = stderrPath;
+    std::string suppressions = (dir.path / "lsan.supp").string();
+    std::ofstream(suppressions) << XSERVER_LEAK_SUPPRESSIONS;
+    std::vector<std::string> args = {kDorvik, "--control", socket.empty() ? "-" : socket};
+    args.insert(args.end(), options.begin(), options.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, STDERR_FILENO);
+      // A windowed run keeps what the X libraries allocate until it ends.
+      setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(kDorvik, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (socket.empty()) {
+      to_ = in[1];
+      from_ = out[0];
+      return;
+    }
+    close(in[1]);
+    close(out[0]);
+    if (AwaitName(watch, dir.path, fs::path(socket).filename().string())) Connect(socket);
+    close(watch);
+  }
+  ~ControlledRun() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0 && from_ != to_) close(from_);
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Connected() const { return pid_ > 0 && from_ >= 0; }
+
+  void Send(const std::string& line) {
+    std::string data = line + "\n";
+    ASSERT_EQ(write(to_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  }
+
+  // The lines up to and including the next answer (`ok N`, `error N ...`),
+  // or up to the end of the output.
+  std::vector<std::string> Answer() {
+    std::vector<std::string> lines;
+    for (std::string line; ReadLine(&line);) {
+      lines.push_back(line);
+      if (line.rfind("ok ", 0) == 0 || line.rfind("error ", 0) == 0) break;
+    }
+    return lines;
+  }
+  std::vector<std::string> Command(const std::string& line) {
+    Send(line);
+    return Answer();
+  }
+
+  // The host ends its input: what follows, and the exit status.
+  std::vector<std::string> End(int* status) {
+    if (from_ == to_)
+      shutdown(to_, SHUT_WR);
+    else
+      close(to_), to_ = -1;
+    std::vector<std::string> rest;
+    for (std::string line; ReadLine(&line);) rest.push_back(line);
+    *status = Wait();
+    return rest;
+  }
+
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Errors() const { return ReadFile(stderr_); }
+
+ private:
+  // Waits until the run's socket appears in dir.
+  static bool AwaitName(int watch, const fs::path& dir, const std::string& name) {
+    char buffer[4096];
+    while (!fs::exists(dir / name)) {
+      pollfd p = {watch, POLLIN, 0};
+      if (poll(&p, 1, kPatienceMs) != 1) return false;
+      if (read(watch, buffer, sizeof buffer) <= 0) return false;
+    }
+    return true;
+  }
+
+  void Connect(const std::string& path) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      return;
+    }
+    to_ = from_ = fd;
+  }
+
+  bool ReadLine(std::string* line) {
+    for (;;) {
+      size_t end = buffer_.find('\n');
+      if (end != std::string::npos) {
+        *line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return true;
+      }
+      pollfd p = {from_, POLLIN, 0};
+      if (poll(&p, 1, kPatienceMs) != 1) {
+        ADD_FAILURE() << "no answer from dorvik for " << kPatienceMs << " ms";
+        return false;
+      }
+      char chunk[4096];
+      ssize_t n = read(from_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  int to_ = -1;
+  int from_ = -1;
+  std::string buffer_;
+  fs::path stderr_;
+};
+using Lines = std::vector<std::string>;
+
+// The box's text names the missing file's DOS path: only its start is fixed.
+inline void ExpectMessageBox(const Lines& lines) {
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "beep 0");
+  EXPECT_EQ(lines[1].rfind("messagebox owner=main style=0x0030 caption=\"Dorvik\" text=", 0), 0u)
+      << lines[1];
+  EXPECT_EQ(lines[2], "ok 5");
+}
+
+// A run from attach to its end: a picture shown and its width asked, a message
+// box answered live, the About box opened and closed by Escape; it ends by
+// `close` or by the end of the host's input.
+inline void StepByStep(bool socket, std::vector<std::string> options, bool closeCommand) {
+  TempDir dir;
+  options.insert(options.end(), {"--workdir", dir.path.string()});
+  ControlledRun run(dir, options, socket ? (dir.path / "control.sock").string() : "");
+  ASSERT_TRUE(run.Connected());
+
+  EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+  EXPECT_EQ(run.Command(std::string("show ") + kPicture),
+            (Lines{"command 301 0", "result show 0", "ok 2"}));
+  EXPECT_EQ(run.Command("width"), (Lines{"result width 37", "ok 3"}));
+  // A message box answered live: its answer is the next command.
+  EXPECT_EQ(run.Command("answer manual"), (Lines{"ok 4"}));
+  ExpectMessageBox(run.Command("show missing.bmp"));
+  EXPECT_EQ(run.Command("key Enter"), (Lines{"answer 1", "result show 0", "ok 6"}));
+  // The About box is answered once it waits for input; the command that closes
+  // it brings the result of `about`.
+  EXPECT_EQ(run.Command("about"), (Lines{"dialog \"About Dorvik\"", "ok 7"}));
+  EXPECT_EQ(run.Command("key Escape"),
+            (Lines{"dialog-end \"About Dorvik\" 2", "result about 0", "ok 8"}));
+  if (closeCommand) {
+    EXPECT_EQ(run.Command("close"), (Lines{"result close 0", "ok 9"}));
+  }
+  int status = -1;
+  EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+  EXPECT_EQ(status, 0) << run.Errors();
+  EXPECT_FALSE(socket && fs::exists(dir.path / "control.sock"));
+}
+
+}  // namespace controltest
