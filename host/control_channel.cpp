@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -67,6 +69,34 @@ int Listen(const std::string& path, std::string* error) {
   return listener;
 }
 
+// The socket's path while the run waits for its host: a signal that ends the
+// run meanwhile removes it first.
+char g_waitingAt[sizeof(sockaddr_un::sun_path)];
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveSocketAndEnd(int number) {
+  unlink(g_waitingAt);
+  std::signal(number, SIG_DFL);
+  raise(number);
+}
+
+int AcceptOne(int listener, const std::string& path) {
+  std::memcpy(g_waitingAt, path.c_str(), path.size() + 1);
+  struct sigaction removing = {}, before[std::size(kEndingSignals)];
+  removing.sa_handler = RemoveSocketAndEnd;
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &removing, &before[i]);
+  int client;
+  do client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  while (client < 0 && errno == EINTR);
+  int err = errno;
+  unlink(path.c_str());
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &before[i], nullptr);
+  errno = err;
+  return client;
+}
+
 }  // namespace
 
 ControlChannel::ControlChannel(int in, int out, bool owned) : in_(in), out_(out), owned_(owned) {
@@ -95,12 +125,9 @@ std::unique_ptr<ControlChannel> ControlChannel::Standard() {
 std::unique_ptr<ControlChannel> ControlChannel::Serve(const std::string& path, std::string* error) {
   int listener = Listen(path, error);
   if (listener < 0) return nullptr;
-  int client;
-  do client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  while (client < 0 && errno == EINTR);
+  int client = AcceptOne(listener, path);
   if (client < 0) *error = Reason(path, "cannot accept a connection", errno);
   close(listener);
-  unlink(path.c_str());
   if (client < 0) return nullptr;
   return std::unique_ptr<ControlChannel>(new ControlChannel(client, client, true));
 }

@@ -33,7 +33,7 @@ class StepSource {
   virtual void Fail(const Step& step, const std::string& what) = 0;
   // The system is idle again after the step taken last: every message it
   // caused has been handled, or a modal loop it opened waits for input.
-  virtual void Done(const Step& step) { (void)step; }
+  virtual void Done(const Step&) {}
   // True when the run is to end with the failure status.
   virtual bool Failed() const = 0;
 };
