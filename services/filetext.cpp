@@ -68,9 +68,12 @@ LONG ReadFileLine(HWND hWndOwner, int16_t nSlot, LPSTR lpszDest) {
   if (lResult != 1) return lResult;
   LONG lStart = W.lOffset;
   LONG o = lStart;
-  while (o <= W.lLast && W.lpBytes[o] != CR && !IsFollowedByLf(&W, o)) o++;
+  while (o <= W.lLast && W.lpBytes[o] != CR && W.lpBytes[o] != LF) o++;
   StoreText(lpszDest, W.lpBytes + lStart, o - lStart);
-  LONG lConsumed = (o - lStart) + (o <= W.lLast ? 2 : 0);
+  // A line ends in CR and the byte after it, or in an LF that no CR precedes
+  // (text written on Linux).
+  LONG lEnd = o > W.lLast ? 0 : W.lpBytes[o] == CR ? 2 : 1;
+  LONG lConsumed = (o - lStart) + lEnd;
   CloseTextWindow(S, o, lStart + lConsumed);
   return lConsumed;
 }
@@ -94,6 +97,8 @@ LONG ReadFileToken(HWND hWndOwner, int16_t nSlot, LPSTR lpszDest) {
       break;
     } else if (b == CR && IsFollowedByLf(&W, o)) {
       o += 2;
+    } else if (b == LF) {
+      o++;
     } else {
       break;
     }
@@ -105,9 +110,9 @@ LONG ReadFileToken(HWND hWndOwner, int16_t nSlot, LPSTR lpszDest) {
   }
   BOOL bQuoted = o > 0 && W.lpBytes[o - 1] == '"';
   LONG lStart = o;
-  while (o <= W.lLast && !IsFollowedByLf(&W, o)) {
+  while (o <= W.lLast) {
     BYTE b = W.lpBytes[o];
-    if (bQuoted ? (b == '"' || b == CR) : EndsPlainToken(b)) break;
+    if (b == LF || (bQuoted ? (b == '"' || b == CR) : EndsPlainToken(b))) break;
     o++;
   }
   LONG lLength = StoreText(lpszDest, W.lpBytes + lStart, o - lStart);

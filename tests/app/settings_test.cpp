@@ -82,12 +82,18 @@ TEST_F(SettingsTest, SearchOrderOfTheSettingsFile) {
 }
 
 TEST_F(SettingsTest, PlacementKeys) {
-  Write("Work/Dorvik.ini", "[Kel DefView]\r\nXS=abc\r\nYS=\r\nXP=100\r\nYP=70000\r\n");
-  ReadViewSettings("c:\\work\\Dorvik.ini");
-  EXPECT_EQ(nWindowX, 0);
-  EXPECT_EQ(nWindowY, (int16_t)CW_USEDEFAULT);
-  EXPECT_EQ(nWindowWidth, 100);
-  EXPECT_EQ(nWindowHeight, 4464);  // cut to 16 bits
+  // Lines end in CR LF, or in LF alone as Linux editors write them.
+  for (const char* end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+    std::string text = "[Kel DefView]|XS=abc|YS=|XP=100|YP=70000|";
+    for (size_t bar; (bar = text.find('|')) != std::string::npos;) text.replace(bar, 1, end);
+    Write("Work/Dorvik.ini", text);
+    ReadViewSettings("c:\\work\\Dorvik.ini");
+    EXPECT_EQ(nWindowX, 0);
+    EXPECT_EQ(nWindowY, (int16_t)CW_USEDEFAULT);
+    EXPECT_EQ(nWindowWidth, 100);
+    EXPECT_EQ(nWindowHeight, 4464);  // cut to 16 bits
+  }
   ReadViewSettings("c:\\work\\missing.ini");
   for (int16_t v : {nWindowX, nWindowY, nWindowWidth, nWindowHeight}) EXPECT_EQ(v, (int16_t)0x8000);
 }

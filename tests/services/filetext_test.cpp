@@ -41,7 +41,10 @@ TEST_F(FileTextTest, Lines) {
     V expected;
   } cases[] = {
       {"Rud Data\r\n\r\nlast", V{{10, "Rud Data"}, {2, ""}, {4, "last"}, {0, ""}}},
-      {"ab\ncd\r\n", V{{3, "a"}, {4, "cd"}, {0, ""}}},  // a lone LF takes the byte before it
+      // An LF that no CR precedes ends a line too (text written on Linux).
+      {"Rud Data\n\nlast\n", V{{9, "Rud Data"}, {1, ""}, {5, "last"}, {0, ""}}},
+      {"ab\ncd\r\nef\n", V{{3, "ab"}, {4, "cd"}, {3, "ef"}, {0, ""}}},
+      {"a\rb\r\n", V{{3, "a"}, {2, ""}, {0, ""}}},  // a CR takes the byte after it
       {"", V{{0, ""}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.content, ReadFileLine), c.expected) << c.content;
@@ -60,6 +63,10 @@ TEST_F(FileTextTest, Tokens) {
       {"abc, \"d e\" 12\r\nx", V{{3, "abc"}, {3, "d e"}, {2, "12"}, {1, "x"}, {0, ""}}},
       {"\"\"", V{{0, ""}}},
       {" \t,,\r\n ", V{{0, ""}}},
+      {"NOL_SET a.bmp\nTIM_SET\n\n 4\n",
+       V{{7, "NOL_SET"}, {5, "a.bmp"}, {7, "TIM_SET"}, {1, "4"}, {0, ""}}},
+      {"\"a b\nc\" d\r\n", V{{3, "a b"}, {1, "c"}, {1, "d"}, {0, ""}}},
+      {"x,\n\r\n\n\"y\"\n", V{{1, "x"}, {1, "y"}, {0, ""}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.content, ReadFileToken), c.expected) << c.content;
   EXPECT_EQ(ReadAll("a b", ReadScriptToken), (V{{1, "a"}, {1, "b"}, {0, ""}}));
