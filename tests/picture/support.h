@@ -110,7 +110,9 @@ inline Bytes MakeBitmap(const BitmapSpec& s) {
 // given table and packed data), its fileSize right.
 inline Bytes MakeContainer(const Bytes& bitmap, int method, int16_t x, int16_t y,
                            const Bytes& table = {}, const Bytes& packed = {}, long headerEnd = -1) {
-  Bytes c(48, 0);
+  Bytes c;
+  c.reserve(48 + bitmap.size() + table.size() + packed.size());
+  c.resize(48);
   c[0] = 'C', c[1] = 'S';
   c[2] = static_cast<uint8_t>(method), c[3] = static_cast<uint8_t>(method >> 8);
   c[4] = static_cast<uint8_t>(table.size()), c[5] = static_cast<uint8_t>(table.size() >> 8);

@@ -9,11 +9,13 @@ class IconTest : public GdiTest {
   static std::vector<uint8_t> PackedIcon() {
     Dib d = Dib::Info(4, 4, 4, {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 255, 255)});
     d.info()->bmiHeader.biClrUsed = 4;
-    std::vector<uint8_t> out = d.header;
     // Image rows bottom-up: bottom 0 1 2 3, top 3 0 1 0 (4 bytes each).
     const uint8_t image[] = {0x01, 0x23, 0, 0, 0x30, 0x10, 0, 0};
     // Mask rows bottom-up, 1 keeps the screen: bottom 1 0 0 0, top 0 1 0 1.
     const uint8_t mask[] = {0x80, 0, 0, 0, 0x50, 0, 0, 0};
+    std::vector<uint8_t> out;
+    out.reserve(d.header.size() + sizeof image + sizeof mask);
+    out.insert(out.end(), d.header.begin(), d.header.end());
     out.insert(out.end(), image, image + sizeof image);
     out.insert(out.end(), mask, mask + sizeof mask);
     return out;
