@@ -45,9 +45,8 @@ std::string Reason(const std::string& path, const char* what, int err = 0) {
 int Listen(const std::string& path, std::string* error) {
   sockaddr_un address, temporary;
   std::string staging = path + "." + std::to_string(getpid()) + ".new";
-  if (!SocketAddress(path, &address) || !SocketAddress(staging, &temporary)) {
+  if (!SocketAddress(path, &address) || !SocketAddress(staging, &temporary))
     return *error = Reason(path, "the path is too long for a socket"), -1;
-  }
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) return *error = Reason(path, "exists and is not a socket"), -1;
@@ -56,14 +55,13 @@ int Listen(const std::string& path, std::string* error) {
   }
   int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) return *error = Reason(path, "cannot make a socket", errno), -1;
-  unlink(staging.c_str());
   mode_t mask = umask(0177);
   int bound = bind(listener, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary);
   umask(mask);
   if (bound != 0 || listen(listener, 1) != 0 || rename(staging.c_str(), path.c_str()) != 0) {
     *error = Reason(path, "cannot listen", errno);
     close(listener);
-    unlink(staging.c_str());
+    if (bound == 0) unlink(staging.c_str());
     return -1;
   }
   return listener;
