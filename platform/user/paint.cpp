@@ -21,7 +21,7 @@ struct LiveDC {
   gdi::Region paintClip;  // client coordinates
 };
 std::vector<LiveDC> g_dcs;
-bool g_framesDirty = false;  // a frame was marked dirty since SendNcPaints last began
+int g_dirtyFrames = 0;  // windows whose ncDirty is set
 
 gdi::Region DCVisible(const LiveDC& d) {
   Window* w = Find(d.hwnd);
@@ -196,7 +196,7 @@ void InvalidateAll(Window* w) {
 void ClearUpdate(Window* w) {
   w->update.Clear();
   w->erase = false;
-  w->ncDirty = false;
+  ClearFrameDirty(w);
   for (HWND h : w->children) ClearUpdate(Find(h));
 }
 
@@ -216,19 +216,27 @@ void UpdateDCGeometry() {
 }
 
 void MarkFrameDirty(Window* w) {
+  if (w->ncDirty) return;
   w->ncDirty = true;
-  g_framesDirty = true;
+  ++g_dirtyFrames;
 }
 
-// A window whose frame is dirty was marked after the last pass began, so
-// without a mark since then there is nothing to look for.
+void ClearFrameDirty(Window* w) {
+  if (!w->ncDirty) return;
+  w->ncDirty = false;
+  --g_dirtyFrames;
+}
+
+// Parents first, in z-order; the walk ends with the last dirty frame.
 void SendNcPaints() {
-  if (!g_framesDirty) return;
-  g_framesDirty = false;
-  for (HWND h : AllWindows()) {
+  for (std::vector<HWND> stack{DesktopHandle()}; g_dirtyFrames > 0 && !stack.empty();) {
+    HWND h = stack.back();
+    stack.pop_back();
     Window* w = Find(h);
-    if (!w || !w->ncDirty) continue;
-    w->ncDirty = false;
+    if (!w) continue;
+    stack.insert(stack.end(), w->children.rbegin(), w->children.rend());
+    if (!w->ncDirty) continue;
+    ClearFrameDirty(w);
     if (w != Desktop() && ReallyVisible(w)) SendMessage(h, WM_NCPAINT, 1, 0);
   }
 }
@@ -236,7 +244,7 @@ void SendNcPaints() {
 void FinishPaint() {
   for (const LiveDC& d : g_dcs) gdi::DeleteWindowDC(d.dc);
   g_dcs.clear();
-  g_framesDirty = false;
+  g_dirtyFrames = 0;  // the windows go next, without messages
 }
 
 }  // namespace user
@@ -248,7 +256,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!w || !ps) return 0;
   *ps = PAINTSTRUCT{};
   if (w->ncDirty) {
-    w->ncDirty = false;
+    ClearFrameDirty(w);
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
     if (!(w = Find(hwnd))) return 0;
   }

@@ -127,8 +127,9 @@ void UpdateDCGeometry();  // after any change of windows on the screen
 // DCs that USER opens for its own drawing (no planned failures).
 HDC OpenWindowDC(HWND hwnd, bool client);
 void CloseWindowDC(HDC dc);
-void MarkFrameDirty(Window* w);  // its WM_NCPAINT is due
-void SendNcPaints();             // WM_NCPAINT to every window whose frame is dirty
+void MarkFrameDirty(Window* w);   // its WM_NCPAINT is due
+void ClearFrameDirty(Window* w);  // no longer due (painted, hidden or destroyed)
+void SendNcPaints();              // WM_NCPAINT to every window whose frame is dirty
 void FinishPaint();
 
 // ---- Non-client area and scroll bars (nonclient.cpp) ----

@@ -77,6 +77,7 @@ void FreeWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
   Unlink(w);
+  ClearFrameDirty(w);
   DestroyMenuOf(w);
   w->cls->windows--;
   g_table.windows[hwnd].reset();
