@@ -8,6 +8,7 @@
 // and each snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an exit status
 // that is not the low 8 bits of the last `exit N` line, fails the case. With UPDATE_EXPECTED=1 the
 // expected files are written from this run.
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "display/png.h"
 
 namespace fs = std::filesystem;
 
@@ -104,15 +103,42 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::pat
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A PNG file's pixels as 8-bit red, green and blue, rows top-down.
+struct Picture {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  std::vector<png_byte> rgb;
+};
+
+bool ReadPicture(const fs::path& path, Picture* picture) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  picture->width = png.width;
+  picture->height = png.height;
+  picture->rgb.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+}
+
+void WritePicture(const fs::path& path, const Picture& picture) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = picture.width;
+  png.height = picture.height;
+  png.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&png, path.c_str(), 0, picture.rgb.data(), 0, nullptr);
+}
+
 // Compares two pictures; writes WORK_DIR/diff-<name> (differences in red)
 // when they differ in pixels.
 bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::path& diff) {
-  display::RgbImage want, got;
-  if (!display::ReadPng(expected.string(), &want)) {
+  Picture want, got;
+  if (!ReadPicture(expected, &want)) {
     std::cerr << "cannot read " << expected << " (run with UPDATE_EXPECTED=1 to make it)\n";
     return false;
   }
-  if (!display::ReadPng(actual.string(), &got)) {
+  if (!ReadPicture(actual, &got)) {
     std::cerr << "no picture " << actual << "\n";
     return false;
   }
@@ -121,7 +147,7 @@ bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::pat
               << want.width << "x" << want.height << "\n";
     return false;
   }
-  display::RgbImage marked = got;
+  Picture marked = got;
   long differing = 0;
   int firstX = -1, firstY = -1;
   for (size_t i = 0; i < got.rgb.size(); i += 3) {
@@ -136,7 +162,7 @@ bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::pat
     }
   }
   if (differing == 0) return true;
-  display::WritePng(diff.string(), marked);
+  WritePicture(diff, marked);
   std::cerr << actual.filename() << ": " << differing << " pixels differ, the first at (" << firstX
             << ", " << firstY << "); see " << diff << "\n";
   return false;
