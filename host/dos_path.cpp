@@ -21,9 +21,10 @@ std::optional<std::string> DosPathOf(const std::string& hostPath, const std::str
   fs::path path(hostPath);
   if (path.is_relative()) path = fs::path(startDir) / path;
   path = path.lexically_normal();
-  if (!run::Utf8ToCp932(path.string())) return std::nullopt;
+  if (!run::Utf8ToCp932(path.filename().string())) return std::nullopt;
   if (auto dos = run::HostPathToDos(path.string()); dos && Fits(*dos)) return dos;
-  // A drive of its own for the file's directory; a second look finds it as the
+  // A drive of its own for the file's directory, which code page 932 may not
+  // spell or which makes the path too long; a second look finds it as the
   // drive with the longest root that holds the path.
   if (!run::MapFreeDrive(path.parent_path().string())) return std::nullopt;
   // A name too long for Dorvik is still sent: Dorvik refuses it itself.

@@ -13,10 +13,11 @@ constexpr size_t kDosPathMax = 144;
 constexpr size_t kDosPartMax = 127;
 
 // The DOS path (code page 932) of a UTF-8 host path, relative to startDir
-// unless absolute. A path no drive reaches, or whose DOS form is longer than
-// Dorvik keeps, is served through a free drive letter mapped to the file's
-// directory. Nothing when the path cannot be spelt in code page 932 or no
-// drive letter is free. A name too long even then is given as it is.
+// unless absolute. A path no drive reaches, whose directory code page 932
+// cannot spell, or whose DOS form is longer than Dorvik keeps, is served
+// through a free drive letter mapped to the file's directory. Nothing when
+// the file's name cannot be spelt in code page 932 or no drive letter is
+// free. A name too long even then is given as it is.
 std::optional<std::string> DosPathOf(const std::string& hostPath, const std::string& startDir);
 
 }  // namespace host

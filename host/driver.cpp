@@ -81,7 +81,7 @@ StepSource::Next ScriptSource::Take(bool, Step* step) {
 void ScriptSource::Fail(const Step& step, const std::string& what) {
   failed_ = true;
   if (step.line > 0)
-    std::fprintf(stderr, "dorvik: line %d: %s\n", step.line, what.c_str());
+    std::fprintf(stderr, "dorvik: %s: line %d: %s\n", name_.c_str(), step.line, what.c_str());
   else
     std::fprintf(stderr, "dorvik: %s\n", what.c_str());
 }
@@ -176,7 +176,7 @@ void Driver::ShowFile(const host::Step& step) {
   std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
                                        ? std::optional<std::string>(step.text)
                                        : DosPathOf(step.text, settings_.startDir);
-  if (!dos && !run::Utf8ToCp932(step.text))
+  if (!dos && !run::Utf8ToCp932(std::filesystem::path(step.text).filename().string()))
     return Complain(step, "\"" + step.text + "\" cannot be written in code page 932");
   if (!dos) return Complain(step, "no drive letter is free for \"" + step.text + "\"");
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));

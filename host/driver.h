@@ -34,21 +34,25 @@ class StepSource {
   // The system is idle again after the step taken last: every message it
   // caused has been handled, or a modal loop it opened waits for input.
   virtual void Done(const Step&) {}
+  // A line of the event log, as it is logged.
+  virtual void Heard(const std::string&) {}
   // True when the run is to end with the failure status.
   virtual bool Failed() const = 0;
 };
 
 // The steps of a script, parsed before the run; failures are reported on
-// standard error with the step's line.
+// standard error with the script's name and the step's line.
 class ScriptSource : public StepSource {
  public:
-  explicit ScriptSource(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  explicit ScriptSource(std::vector<Step> steps, std::string name = {})
+      : steps_(std::move(steps)), name_(std::move(name)) {}
   Next Take(bool block, Step* step) override;
   void Fail(const Step& step, const std::string& what) override;
   bool Failed() const override { return failed_; }
 
  private:
   std::vector<Step> steps_;
+  std::string name_;
   size_t next_ = 0;
   bool failed_ = false;
 };

@@ -11,6 +11,7 @@
 #include "host/options.h"
 #include "host/script.h"
 #include "host/session.h"
+#include "host/show_file.h"
 
 namespace {
 
@@ -79,16 +80,15 @@ int main(int argc, char** argv) {
   }
   if (!host::CheckPaths(options, &error)) return Failure(error);
   if (options.control) return RunControlled(options);
-  std::vector<host::Step> steps;
-  if (options.script) {
-    std::string text;
-    if (auto problem = ReadScript(*options.script, &text))
-      return Failure(*options.script + ": " + *problem);
-    if (!host::ParseScript(text, &steps, &error)) return Failure(*options.script + ": " + error);
-  } else {
+  if (!options.script) {
     // The demo scene loads its next scene by name from the working directory.
     if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
-    steps = host::ShowFileSteps(options);
+    return Guarded([&] { return host::RunShowFile(options); });
   }
+  std::string text;
+  if (auto problem = ReadScript(*options.script, &text))
+    return Failure(*options.script + ": " + *problem);
+  std::vector<host::Step> steps;
+  if (!host::ParseScript(text, &steps, &error)) return Failure(*options.script + ": " + error);
   return Guarded([&] { return host::RunSession(options, std::move(steps)); });
 }

@@ -232,8 +232,9 @@ std::string UsageText() {
   text +=
       "\n"
       "A value may also be written --option=VALUE; -- ends the options.\n"
-      "The exit status is Dorvik's exit code; 2 for a usage or script error or a file that\n"
-      "cannot be used; 3 when platform objects are left.\n";
+      "The exit status is Dorvik's exit code; 1 when a headless run could not show FILE;\n"
+      "2 for a usage or script error or a file that cannot be used; 3 when platform\n"
+      "objects are left.\n";
   return text;
 }
 

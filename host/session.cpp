@@ -17,21 +17,24 @@ namespace {
 
 FILE* g_events = nullptr;
 
-// A snapshot written to standard output takes it from the event log.
-bool OpenEventLog(const Options& o, EventSink sink) {
-  if (sink) {
-    run::SetEventSink(std::move(sink));
-    return true;
-  }
+// The event log goes to sink when given, else where the options say (a
+// snapshot written to standard output takes it from the event log); the
+// source hears every line.
+bool OpenEventLog(const Options& o, EventSink sink, StepSource& source) {
   std::optional<std::string> target = o.events;
   if (!target && o.headless && o.snapshot != "-") target = "-";
-  if (!target) return true;
-  g_events = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
-  if (!g_events) return false;
-  run::SetEventSink([](const std::string& line) {
-    std::fputs(line.c_str(), g_events);
-    std::fputc('\n', g_events);
-    std::fflush(g_events);
+  if (!sink && target) {
+    g_events = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
+    if (!g_events) return false;
+    sink = [](const std::string& line) {
+      std::fputs(line.c_str(), g_events);
+      std::fputc('\n', g_events);
+      std::fflush(g_events);
+    };
+  }
+  run::SetEventSink([sink = std::move(sink), &source](const std::string& line) {
+    if (sink) sink(line);
+    source.Heard(line);
   });
   return true;
 }
@@ -112,39 +115,13 @@ int LeakCheck() {
 
 }  // namespace
 
-std::vector<Step> ShowFileSteps(const Options& o) {
-  std::vector<Step> steps(3);
-  steps[0].command = Command::Window;
-  steps[0].name = "host";
-  steps[0].numbers[0] = 640;
-  steps[0].numbers[1] = 480;
-  steps[0].count = 2;
-  steps[1].command = Command::Attach;
-  steps[1].name = "host";
-  steps[2].command = Command::Show;
-  steps[2].text = o.file ? *o.file : DORVIK_SAMPLES_DIR "/demo.rud";
-  if (!o.headless) return steps;
-  Step wait;
-  wait.command = Command::Wait;
-  wait.numbers[0] = o.runMs;
-  wait.count = 1;
-  steps.push_back(wait);
-  if (o.snapshot) {
-    Step snapshot;
-    snapshot.command = Command::Snapshot;
-    snapshot.text = *o.snapshot;
-    steps.push_back(snapshot);
-  }
-  return steps;
-}
-
 int RunSession(const Options& o, std::vector<Step> steps) {
-  ScriptSource script(std::move(steps));
+  ScriptSource script(std::move(steps), o.script.value_or(""));
   return RunSession(o, script);
 }
 
 int RunSession(const Options& o, StepSource& source, EventSink events) {
-  if (!OpenEventLog(o, std::move(events))) {
+  if (!OpenEventLog(o, std::move(events), source)) {
     std::fprintf(stderr, "dorvik: %s: %s\n", o.events->c_str(), std::strerror(errno));
     return 2;
   }

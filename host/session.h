@@ -11,11 +11,6 @@
 
 namespace host {
 
-// The steps of a run without a script: a host window with a 640 x 480 client
-// area, attach, show FILE (the demo scene without one); headless, then wait
-// --run milliseconds and save --snapshot.
-std::vector<Step> ShowFileSteps(const Options& options);
-
 // Runs Dorvik with the host driving it through steps. Returns the exit status:
 // Dorvik's exit code (low 8 bits); 2 when no window could be opened or a step
 // could not be carried out; kLeakStatus when the program ended normally but
@@ -23,7 +18,7 @@ std::vector<Step> ShowFileSteps(const Options& options);
 // The event log goes to events when given, else where the options say.
 using EventSink = std::function<void(const std::string& line)>;
 int RunSession(const Options& options, StepSource& source, EventSink events = nullptr);
-// The same with the steps of a script.
+// The same with the steps of the script named by --script.
 int RunSession(const Options& options, std::vector<Step> steps);
 constexpr int kStepFailedStatus = 2;
 constexpr int kLeakStatus = 3;

@@ -163,7 +163,8 @@ std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   std::string line, last;
   bool skipped = false;
   while (std::getline(errors, line)) {
-    if (line.rfind("dorvik: line ", 0) != 0) return "standard error: " + line;
+    if (line.rfind("dorvik: " + (dir / "script").string() + ": line ", 0) != 0)
+      return "standard error: " + line;
     skipped = true;
   }
   std::ifstream events(dir / "events");

@@ -41,6 +41,15 @@ TEST_F(DosPaths, FollowTheDriveMap) {
   EXPECT_FALSE(host::DosPathOf("/tmp/\xF0\x9F\x98\x80.bmp", "/"));  // no code page 932 form
 }
 
+TEST_F(DosPaths, ADirectoryCodePage932CannotSpellGetsADriveOfItsOwn) {
+  const std::string dir = "/tmp/\xF0\x9F\x98\x80";  // an emoji
+  auto dos = host::DosPathOf(dir + "/a.bmp", "/");
+  ASSERT_TRUE(dos);
+  EXPECT_EQ(*dos, "E:\\a.bmp");
+  EXPECT_EQ(*host::DosPathOf("a.bmp", dir + "/pics/.."), "E:\\a.bmp");  // the same drive
+  EXPECT_FALSE(host::DosPathOf(dir + "/\xF0\x9F\x98\x80.bmp", "/"));  // nor the name
+}
+
 TEST_F(DosPaths, TooLongForDorvikGetADriveOfTheirOwn) {
   const std::string part(60, 'd');
   const std::string deepDir = "/tmp/" + part + "/" + part + "/" + part;  // over 144 bytes

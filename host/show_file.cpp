@@ -1,0 +1,114 @@
+#include "host/show_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "host/session.h"
+
+namespace host {
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Dorvik takes a file for a script by the first three characters after the
+// last dot of its name.
+bool IsScriptName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && Lower(name.substr(dot + 1, 3)) == "rud";
+}
+
+// True when a line of the file, without its blanks and tabs around it, is
+// "Rud Data" in any case.
+bool HasScriptHeader(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    size_t first = line.find_first_not_of(" \t\r");
+    size_t last = line.find_last_not_of(" \t\r");
+    if (first != std::string::npos && Lower(line.substr(first, last - first + 1)) == "rud data")
+      return true;
+  }
+  return false;
+}
+
+std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
+  std::vector<Step> steps(3);
+  steps[0].command = Command::Window;
+  steps[0].name = "host";
+  steps[0].numbers[0] = 640;
+  steps[0].numbers[1] = 480;
+  steps[0].count = 2;
+  steps[1].command = Command::Attach;
+  steps[1].name = "host";
+  steps[2].command = Command::Show;
+  steps[2].text = path;
+  if (!o.headless) return steps;
+  Step wait;
+  wait.command = Command::Wait;
+  wait.numbers[0] = o.runMs;
+  wait.count = 1;
+  steps.push_back(wait);
+  if (o.snapshot) {
+    Step snapshot;
+    snapshot.command = Command::Snapshot;
+    snapshot.text = *o.snapshot;
+    steps.push_back(snapshot);
+  }
+  return steps;
+}
+
+std::string FileOf(const Options& o) { return o.file ? *o.file : DORVIK_SAMPLES_DIR "/demo.rud"; }
+
+// FILE is named relative to the current directory.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
+}
+
+}  // namespace
+
+ShowFileSource::ShowFileSource(const Options& o)
+    : ScriptSource(ShowFileSteps(o, AbsolutePath(FileOf(o)))),
+      file_(FileOf(o)),
+      hostPath_(AbsolutePath(file_)),
+      watch_(o.headless) {}
+
+StepSource::Next ShowFileSource::Take(bool block, Step* step) {
+  Next next = ScriptSource::Take(block, step);
+  showing_ = watch_ && next == Next::Step && step->command == Command::Show;
+  return next;
+}
+
+void ShowFileSource::Heard(const std::string& line) {
+  if (!showing_) return;
+  size_t text = line.find(" text=");
+  if (!box_ && line.rfind("messagebox ", 0) == 0 && text != std::string::npos)
+    box_ = line.substr(text + 6);
+  if (line.rfind("command 301 ", 0) == 0) announced_ = true;
+}
+
+void ShowFileSource::Done(const Step& step) {
+  if (!showing_ || step.command != Command::Show) return;
+  showing_ = false;
+  if (box_)
+    notShown_ = box_;
+  else if (!announced_ && IsScriptName(hostPath_) && !HasScriptHeader(hostPath_))
+    notShown_ = "no \"Rud Data\" line starts the script, so Dorvik ignores it";
+  if (notShown_) std::fprintf(stderr, "dorvik: %s: %s\n", file_.c_str(), notShown_->c_str());
+}
+
+int RunShowFile(const Options& options) {
+  ShowFileSource source(options);
+  int status = RunSession(options, source);
+  return status == 0 && source.NotShown() ? kNotShownStatus : status;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The run without a script: the host shows FILE (the demo scene without one).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/driver.h"
+#include "host/options.h"
+
+namespace host {
+
+// The steps of a run without a script: a host window with a 640 x 480 client
+// area, attach, show FILE; headless, then wait --run milliseconds and save
+// --snapshot. Headless, the source also tells whether FILE was shown: it was
+// not when Dorvik raised a message box while showing it, or when it is a
+// script that Dorvik ignores because no "Rud Data" line starts it (nothing is
+// announced and no message says why). Why not is reported on standard error,
+// naming FILE.
+class ShowFileSource : public ScriptSource {
+ public:
+  explicit ShowFileSource(const Options& options);
+  Next Take(bool block, Step* step) override;
+  void Heard(const std::string& line) override;
+  void Done(const Step& step) override;
+  // Why FILE was not shown (a message box's text in double quotes), or nothing.
+  const std::optional<std::string>& NotShown() const { return notShown_; }
+
+ private:
+  std::string file_;      // as the user named it
+  std::string hostPath_;  // the absolute path shown
+  bool watch_;            // headless
+  bool showing_ = false;
+  std::optional<std::string> box_;  // the text of the first box raised while showing
+  bool announced_ = false;          // a new picture was announced to the host
+  std::optional<std::string> notShown_;
+};
+
+// Runs Dorvik showing FILE. The exit status is RunSession's, except that a
+// headless run whose FILE was not shown ends with kNotShownStatus where it
+// would have ended with 0.
+int RunShowFile(const Options& options);
+constexpr int kNotShownStatus = 1;
+
+}  // namespace host
