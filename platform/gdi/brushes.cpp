@@ -1,4 +1,6 @@
 // Pens and brushes, and brushes as pixels of a canvas.
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "gdi/palette.h"
@@ -33,15 +35,30 @@ BrushInk MakeBrushInk(const Canvas& canvas, HBRUSH handle) {
   return ink;
 }
 
+namespace {
+
+// One pixel value over a rectangle of the surface: the first row's pixels by
+// copies that double what is done, the other rows as copies of the first.
+void FillSolid(Surface& s, const RECT& r, uint32_t value) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  size_t bytes = BytesPerPixel(s.depth);
+  size_t rowBytes = static_cast<size_t>(r.right - r.left) * bytes;
+  size_t stride = static_cast<size_t>(s.width) * bytes;
+  uint8_t* first = &s.pixels[(static_cast<size_t>(r.top) * s.width + r.left) * bytes];
+  WritePixel(s, r.left, r.top, value);
+  for (size_t done = bytes; done < rowBytes; done *= 2)
+    std::memcpy(first + done, first, std::min(done, rowBytes - done));
+  for (int y = r.top + 1; y < r.bottom; ++y)
+    std::memcpy(first + static_cast<size_t>(y - r.top) * stride, first, rowBytes);
+}
+
+}  // namespace
+
 void FillWithBrush(Canvas& canvas, const RECT& rect, const BrushInk& brush) {
   if (brush.null) return;
   if (!brush.patterned) {
-    Surface& s = *canvas.surface;
-    for (const RECT& c : canvas.clip) {
-      RECT r = RectIntersection(rect, c);
-      for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) WritePixel(s, x, y, brush.solid);
-    }
+    for (const RECT& c : canvas.clip)
+      FillSolid(*canvas.surface, RectIntersection(rect, c), brush.solid);
     return;
   }
   ApplyRop(canvas, rect, PATCOPY, brush, NoSource);

@@ -7,6 +7,13 @@
 
 namespace kernel {
 
+// Builds the conversion tables now, if not yet; throws std::runtime_error
+// with the reason when the C library has no converter for the code page.
+void CheckCodePage();
+// For tests: the C library's name of the code page (default "CP932"); the
+// tables are built again from it when next needed.
+void SetCodePageName(const std::string& name);
+
 bool IsLeadByte(unsigned char b);  // 0x81-0x9F, 0xE0-0xFC
 // Unicode code points of a code page 932 text; an unmapped character gives
 // U+FFFD.
