@@ -37,16 +37,6 @@ std::optional<std::string> ReadScript(const std::string& path, std::string* text
   return problem;
 }
 
-// The platform cannot start, for example without its system font.
-template <typename Run>
-int Guarded(Run run) {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    return Failure(e.what());
-  }
-}
-
 // A host drives the run live, on standard input and output or on a socket.
 int RunControlled(const host::Options& options) {
   std::string error;
@@ -55,15 +45,11 @@ int RunControlled(const host::Options& options) {
                               : host::ControlChannel::Serve(*options.control, &error);
   if (!channel) return Failure(error);
   host::ControlSource source(*channel);
-  return Guarded([&] {
-    return host::RunSession(options, source,
-                            [&](const std::string& line) { channel->WriteLine(line); });
-  });
+  return host::RunSession(options, source,
+                          [&](const std::string& line) { channel->WriteLine(line); });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   host::Options options;
   std::string error;
   switch (host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -83,12 +69,24 @@ int main(int argc, char** argv) {
   if (!options.script) {
     // The demo scene loads its next scene by name from the working directory.
     if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
-    return Guarded([&] { return host::RunShowFile(options); });
+    return host::RunShowFile(options);
   }
   std::string text;
   if (auto problem = ReadScript(*options.script, &text))
     return Failure(*options.script + ": " + *problem);
   std::vector<host::Step> steps;
   if (!host::ParseScript(text, &steps, &error)) return Failure(*options.script + ": " + error);
-  return Guarded([&] { return host::RunSession(options, std::move(steps)); });
+  return host::RunSession(options, std::move(steps));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // The platform cannot start, for example without its system font, or
+    // without the code page converter that checking the options already needs.
+    return Failure(e.what());
+  }
 }
