@@ -20,7 +20,7 @@ namespace bench {
 class Results {
  public:
   struct Figures {
-    double seconds = 0;  // real time per iteration
+    double seconds = 0;  // per iteration: CPU time, or real time for UseRealTime/UseManualTime
     std::map<std::string, double> counters;
   };
   void Add(const std::string& name, Figures figures, bool median);

@@ -20,9 +20,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       bench::Results::Figures figures;
-      // An aggregate holds the statistic of the repetitions' totals, each of
-      // the same number of iterations.
-      if (run.iterations) figures.seconds = run.real_accumulated_time / run.iterations;
+      // The benchmark's own measure: CPU time, which other work on the machine
+      // does not stretch, or real (or manual) time where the benchmark asks
+      // for it. An aggregate holds the statistic of the repetitions' totals,
+      // each of the same number of iterations.
+      bool real = !run.run_name.time_type.empty();
+      double total = real ? run.real_accumulated_time : run.cpu_accumulated_time;
+      if (run.iterations) figures.seconds = total / run.iterations;
       for (const auto& [key, counter] : run.counters) figures.counters[key] = counter.value;
       results_->Add(name, figures, median);
     }

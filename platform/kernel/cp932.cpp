@@ -1,22 +1,25 @@
-// Code page 932 conversion through tables built once from the C library's
-// converter: every single byte and every lead/trail pair is decoded, and each
-// decoded character is encoded back to learn its preferred code.
+// Code page 932 conversion through tables filled from the C library's
+// converter as they are needed: the single bytes at once, the pairs of a lead
+// byte together, when first decoded; a character's preferred code when first
+// encoded. The tables are those of decoding every code and encoding each
+// decoded character back, one code a call, without asking for what a run
+// never uses.
 //
-// The converter is asked in bulk: all codes in one buffer, each followed by a
-// line feed, and all decoded characters likewise the other way. A call stops
-// at a code it cannot convert; that code is marked and the next call goes on
-// behind it. The line feeds show where each code's result ends, and a result
-// of any other form is asked for alone, as the one-code-a-call way did.
+// Codes are decoded in bulk: all of them in one buffer, each followed by a
+// line feed. A call stops at a code that has no counterpart; that code is
+// marked and the next call goes on behind it. The line feeds show where each
+// code's result ends, and a result of any other form is asked for alone.
 #include "kernel/cp932.h"
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "win16/run.h"
@@ -25,12 +28,6 @@ namespace kernel {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-struct Tables {
-  std::array<char32_t, 256> single{};   // 0: not a character
-  std::array<char32_t, 0x8000> pair{};  // index (lead - 0x80) << 8 | trail
-  std::vector<uint16_t> encode;         // by code point: 1 or 2 bytes, 0 for none
-};
 
 std::string& CodePageName() {
   static std::string name = "CP932";
@@ -69,134 +66,145 @@ class Converter {
   iconv_t cd_;
 };
 
-// Converts each of `codes` (byte strings of one code each, `lineFeed` the
-// line feed in the same form) and hands each
-// code's result to `take(index, result)`; a code that cannot be converted
-// gets nothing, and `one(index)` converts a code alone when its result in bulk
-// is not of the form `parse` accepts. `parse` reads
-// one code's result from the front of the output and returns its length
-// (the line feed behind it included), or 0.
-template <typename Parse, typename Take, typename One>
-void ConvertAll(Converter& converter, const std::vector<std::string>& codes,
-                std::string_view lineFeed, Parse parse, Take take, One one) {
-  std::string in;
-  std::vector<size_t> start;
-  for (const std::string& code : codes) {
-    start.push_back(in.size());
-    in += code;
-    in += lineFeed;
-  }
-  start.push_back(in.size());
-  std::vector<char> out(4 * in.size() + 16);  // each byte gives at most one character
-  size_t k = 0;
-  while (k < codes.size()) {
-    const char* from = in.data() + start[k];
-    int error;
-    size_t written = converter.Convert(from, in.size() - start[k], out.data(), out.size(), error);
-    size_t consumed = static_cast<size_t>(from - in.data());
-    size_t at = 0;
-    while (k < codes.size() && start[k + 1] <= consumed) {
-      size_t length = parse(out.data() + at, written - at);
-      if (length == 0) break;
-      take(k, std::string_view(out.data() + at, length));
-      at += length;
-      k++;
+class Tables {
+ public:
+  Tables()
+      : decoder_("UTF-32LE", CodePageName().c_str()),
+        encoder_(CodePageName().c_str(), "UTF-32LE") {}
+
+  // The character of a single byte that is no lead byte; 0 for none.
+  char32_t Single(unsigned char b) {
+    if (!singlesDone_) {
+      std::vector<std::string> codes;
+      std::vector<char32_t*> slots;
+      for (int c = 1; c < 256; ++c) {
+        if (IsLeadByte(c)) continue;
+        codes.push_back(std::string(1, char(c)));
+        slots.push_back(&single_[c]);
+      }
+      DecodeAll(codes, slots);
+      singlesDone_ = true;
     }
-    if (k == codes.size()) break;
-    // Stopped at this code: it has no counterpart, as it would have alone. Or
-    // its result had another form: it is asked alone.
-    if (!(error == EILSEQ && consumed == start[k])) one(k);
-    k++;
+    return single_[b];
   }
-}
 
-Tables BuildTables() {
-  Tables t;
-  Converter dec("UTF-32LE", CodePageName().c_str());
-  Converter enc(CodePageName().c_str(), "UTF-32LE");
+  // The character of a lead byte and a trail byte; 0 for none.
+  char32_t Pair(unsigned char lead, unsigned char trail) {
+    if (!rowDone_[lead - 0x80]) {
+      std::vector<std::string> codes;
+      std::vector<char32_t*> slots;
+      for (int t = 0x40; t <= 0xFC; ++t) {
+        if (!IsTrailByte(t)) continue;
+        codes.push_back({char(lead), char(t)});
+        slots.push_back(&pair_[(lead - 0x80) << 8 | t]);
+      }
+      DecodeAll(codes, slots);
+      rowDone_[lead - 0x80] = true;
+    }
+    return pair_[(lead - 0x80) << 8 | trail];
+  }
 
-  // One code a call, for what the bulk conversion leaves out.
-  auto decodeOnce = [&](const std::string& code) -> char32_t {
+  // The code (1 or 2 bytes) of a character that some code decodes to; 0 for
+  // none. The converter's preferred code is kept when it decodes back to the
+  // character; otherwise only when another code decodes to it.
+  uint16_t Encode(char32_t cp) {
+    auto known = encode_.find(cp);
+    if (known != encode_.end()) return known->second;
+    uint16_t code = EncodeOnce(cp);
+    if (code && Decode(code) != cp && !Decoded().count(cp)) code = 0;
+    encode_.emplace(cp, code);
+    return code;
+  }
+
+ private:
+  char32_t Decode(uint16_t code) {
+    unsigned char lead = code >> 8, trail = code & 0xFF;
+    if (code <= 0xFF) return IsLeadByte(trail) ? 0 : Single(trail);
+    return IsLeadByte(lead) && IsTrailByte(trail) ? Pair(lead, trail) : 0;
+  }
+
+  // Every character some code decodes to.
+  const std::unordered_set<char32_t>& Decoded() {
+    if (decoded_.empty()) {
+      for (int b = 1; b < 256; ++b)
+        if (!IsLeadByte(b) && Single(b)) decoded_.insert(Single(b));
+      for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+          if (IsLeadByte(lead) && IsTrailByte(trail) && Pair(lead, trail))
+            decoded_.insert(Pair(lead, trail));
+    }
+    return decoded_;
+  }
+
+  char32_t DecodeOnce(const std::string& code) {
     char32_t out[2] = {0, 0};
     const char* in = code.data();
     int error;
-    size_t n = dec.Convert(in, code.size(), reinterpret_cast<char*>(out), sizeof out, error);
+    size_t n = decoder_.Convert(in, code.size(), reinterpret_cast<char*>(out), sizeof out, error);
     return in == code.data() + code.size() && n == sizeof(char32_t) ? out[0] : 0;
-  };
-  auto encodeOnce = [&](char32_t cp) -> uint16_t {
+  }
+
+  uint16_t EncodeOnce(char32_t cp) {
     unsigned char out[4] = {};
     const char* in = reinterpret_cast<const char*>(&cp);
     int error;
-    size_t n = enc.Convert(in, sizeof cp, reinterpret_cast<char*>(out), sizeof out, error);
+    size_t n = encoder_.Convert(in, sizeof cp, reinterpret_cast<char*>(out), sizeof out, error);
     if (in != reinterpret_cast<const char*>(&cp) + sizeof cp) return 0;
     if (n == 1) return out[0];
     if (n == 2) return uint16_t(out[0] << 8 | out[1]);
     return 0;
-  };
-
-  std::vector<std::string> codes;
-  std::vector<char32_t*> slots;
-  for (int b = 1; b < 256; ++b) {
-    if (IsLeadByte(b)) continue;
-    codes.push_back(std::string(1, char(b)));
-    slots.push_back(&t.single[b]);
   }
-  for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (!IsLeadByte(lead)) continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-      if (!IsTrailByte(trail)) continue;
-      codes.push_back({char(lead), char(trail)});
-      slots.push_back(&t.pair[(lead - 0x80) << 8 | trail]);
+
+  // Decodes each code into its slot, in bulk (see the top of the file).
+  void DecodeAll(const std::vector<std::string>& codes, const std::vector<char32_t*>& slots) {
+    std::string in;
+    std::vector<size_t> start;
+    for (const std::string& code : codes) {
+      start.push_back(in.size());
+      in += code;
+      in += '\n';
+    }
+    start.push_back(in.size());
+    std::vector<char32_t> out(in.size() + 1);  // each byte gives at most one character
+    size_t k = 0;
+    while (k < codes.size()) {
+      const char* from = in.data() + start[k];
+      int error;
+      size_t written =
+          decoder_.Convert(from, in.size() - start[k], reinterpret_cast<char*>(out.data()),
+                           out.size() * sizeof(char32_t), error) /
+          sizeof(char32_t);
+      size_t consumed = static_cast<size_t>(from - in.data());
+      // Each code fully taken in gave one character and the line feed.
+      for (size_t at = 0; k < codes.size() && start[k + 1] <= consumed; at += 2, k++) {
+        if (at + 1 >= written || out[at + 1] != U'\n') break;
+        *slots[k] = out[at];
+      }
+      if (k == codes.size()) break;
+      // Stopped at this code: it has no counterpart, as it would have alone.
+      // Or its result had another form: it is asked alone.
+      if (!(error == EILSEQ && consumed == start[k])) *slots[k] = DecodeOnce(codes[k]);
+      k++;
     }
   }
-  ConvertAll(
-      dec, codes, "\n",
-      [](const char* out, size_t left) -> size_t {  // one character, then the line feed
-        char32_t cp[2];
-        if (left < sizeof cp) return 0;
-        std::memcpy(cp, out, sizeof cp);
-        return cp[1] == U'\n' ? sizeof cp : 0;
-      },
-      [&](size_t k, std::string_view result) { std::memcpy(slots[k], result.data(), 4); },
-      [&](size_t k) { *slots[k] = decodeOnce(codes[k]); });
 
-  char32_t last = 0;
-  for (char32_t cp : t.single) last = std::max(last, cp);
-  for (char32_t cp : t.pair) last = std::max(last, cp);
-  t.encode.assign(last + 1, 0);
-  std::vector<bool> seen(last + 1);
-  std::vector<char32_t> characters;
-  auto learn = [&](char32_t cp) {
-    if (cp && !seen[cp]) seen[cp] = true, characters.push_back(cp);
-  };
-  for (char32_t cp : t.single) learn(cp);
-  for (char32_t cp : t.pair) learn(cp);
-  std::vector<std::string> units;
-  for (char32_t cp : characters) units.emplace_back(reinterpret_cast<const char*>(&cp), 4);
-  ConvertAll(
-      enc, units, std::string_view("\n\0\0\0", 4),
-      [](const char* out, size_t left) -> size_t {  // one or two bytes, then the line feed
-        auto byte = [&](size_t i) { return static_cast<unsigned char>(out[i]); };
-        size_t length = left > 0 && IsLeadByte(byte(0)) ? 2 : 1;
-        if (left <= length || out[length] != '\n') return 0;
-        return length == 1 || IsTrailByte(byte(1)) ? length + 1 : 0;
-      },
-      [&](size_t k, std::string_view result) {
-        auto byte = [&](size_t i) { return static_cast<unsigned char>(result[i]); };
-        t.encode[characters[k]] = result.size() == 3 ? uint16_t(byte(0) << 8 | byte(1)) : byte(0);
-      },
-      [&](size_t k) { t.encode[characters[k]] = encodeOnce(characters[k]); });
-  return t;
-}
+  Converter decoder_, encoder_;
+  bool singlesDone_ = false;
+  std::array<bool, 0x80> rowDone_{};
+  std::array<char32_t, 256> single_{};   // 0: not a character
+  std::array<char32_t, 0x8000> pair_{};  // index (lead - 0x80) << 8 | trail
+  std::unordered_map<char32_t, uint16_t> encode_;
+  std::unordered_set<char32_t> decoded_;
+};
 
-std::unique_ptr<const Tables>& TheTables() {
-  static std::unique_ptr<const Tables> tables;
+std::unique_ptr<Tables>& TheTables() {
+  static std::unique_ptr<Tables> tables;
   return tables;
 }
 
-const Tables& Get() {
+Tables& Get() {
   auto& tables = TheTables();
-  if (!tables) tables = std::make_unique<const Tables>(BuildTables());
+  if (!tables) tables = std::make_unique<Tables>();
   return *tables;
 }
 
@@ -241,7 +249,7 @@ bool NextUtf8(std::string_view s, size_t& i, char32_t& cp) {
 
 }  // namespace
 
-void CheckCodePage() { Get(); }
+void CheckCodePage() { Get(); }  // opens the converters
 
 void SetCodePageName(const std::string& name) {
   CodePageName() = name;
@@ -251,15 +259,15 @@ void SetCodePageName(const std::string& name) {
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 std::u32string Cp932ToUnicode(std::string_view s) {
-  const Tables& t = Get();
+  Tables& t = Get();
   std::u32string out;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char b = s[i];
     if (!IsLeadByte(b)) {
-      char32_t cp = t.single[b];
+      char32_t cp = b ? t.Single(b) : 0;
       out += (cp || b == 0) ? cp : kReplacement;
     } else if (i + 1 < s.size() && IsTrailByte(s[i + 1])) {
-      char32_t cp = t.pair[(b - 0x80) << 8 | (unsigned char)s[++i]];
+      char32_t cp = t.Pair(b, (unsigned char)s[++i]);
       out += cp ? cp : kReplacement;
     } else {
       out += kReplacement;  // a lead byte without its trail byte
@@ -275,7 +283,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-  const Tables& t = Get();
+  Tables& t = Get();
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp;
@@ -284,7 +292,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
       out += '\0';
       continue;
     }
-    uint16_t code = cp < t.encode.size() ? t.encode[cp] : 0;
+    uint16_t code = t.Encode(cp);
     if (code == 0) return std::nullopt;
     if (code > 0xFF) out += char(code >> 8);
     out += char(code & 0xFF);
