@@ -96,6 +96,7 @@ bool Driver::Step() {
   }
   if (waitUntil_) {
     if (static_cast<int32_t>(*waitUntil_ - GetCurrentTime()) > 0) {
+      LookAtRecording();
       run::IdleUntil(*waitUntil_);
       return true;
     }
@@ -119,6 +120,7 @@ bool Driver::Step() {
       }
       case StepSource::Next::NotYet:
         // Nothing has come: serve the window a while, then look again.
+        LookAtRecording();
         run::IdleUntil(GetCurrentTime() + kLookAgainMs);
         return true;
       case StepSource::Next::End:
@@ -131,6 +133,7 @@ bool Driver::Step() {
     if (HWND main = DorvikMainWindow()) SendMessage(main, HM_CLOSE, 0, 0);
     return true;
   }
+  LookAtRecording();
   return false;
 }
 
@@ -142,6 +145,7 @@ void Driver::Run(const host::Step& step) {
 }
 
 void Driver::Finish() {
+  StopRecording(host::Step());
   if (!unanswered_) return;
   host::Step done = std::move(*unanswered_);
   unanswered_.reset();
@@ -182,15 +186,46 @@ void Driver::ShowFile(const host::Step& step) {
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }
 
+std::string Driver::OutputPath(const std::string& path) const {
+  std::filesystem::path out = path;
+  if (path != "-" && out.is_relative() && !settings_.snapshotDir.empty())
+    out = settings_.snapshotDir / out;
+  return out.string();
+}
+
 void Driver::Snapshot(const host::Step& step) {
   HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
-  std::filesystem::path png = step.text;
-  if (step.text != "-" && png.is_relative() && !settings_.snapshotDir.empty())
-    png = settings_.snapshotDir / png;
+  std::string png = OutputPath(step.text);
   errno = 0;
-  if (!run::SaveSnapshot(hwnd, png.string()))
-    Complain(step, png.string() + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
+  if (!run::SaveSnapshot(hwnd, png))
+    Complain(step, png + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
+}
+
+void Driver::StartRecording(const host::Step& step) {
+  if (recorder_) return Complain(step, "a recording runs already");
+  HWND hwnd = AnyHostWindow();
+  if (!hwnd) return Complain(step, "no host window");
+  std::optional<long> planned;
+  if (step.count == 1) planned = step.numbers[0];
+  std::string error;
+  recorder_ = record::Recorder::Start(hwnd, OutputPath(step.text), planned, &error);
+  if (!recorder_) Complain(step, error);
+}
+
+// Without a recording (one that could not start was reported already) there
+// is nothing to stop.
+void Driver::StopRecording(const host::Step& step) {
+  if (!recorder_) return;
+  std::unique_ptr<record::Recorder> recorder = std::move(recorder_);
+  if (!recorder->Finish()) Complain(step, recorder->error());
+}
+
+void Driver::LookAtRecording() {
+  if (recorder_ && !recorder_->Look()) {
+    Complain(host::Step(), recorder_->error());
+    recorder_.reset();
+  }
 }
 
 void Driver::Execute(const host::Step& step) {
@@ -250,6 +285,10 @@ void Driver::Execute(const host::Step& step) {
       return Snapshot(step);
     case Command::Title:
       return LogTitle();
+    case Command::Record:
+      return StartRecording(step);
+    case Command::RecordStop:
+      return StopRecording(step);
   }
 }
 

@@ -8,15 +8,19 @@
 //   ended     nothing to do: the platform's own idle work goes on.
 // A step that sends a message whose answer waits on a modal loop is re-entered
 // from inside that loop: the loop's idle calls run the following steps, and
-// the step's `result` is logged when its send returns.
+// the step's `result` is logged when its send returns. Whenever the driver
+// lets the clock move on (waiting, or ended), a running recording first looks
+// at the picture.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/record/recorder.h"
 #include "host/script.h"
 #include "windows.h"
 
@@ -79,7 +83,8 @@ class Driver {
   // Work from outside the source (the real window's events), run before the
   // next step.
   void QueueAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
-  // The run is over: the last step taken hears that it is done.
+  // The run is over: the last step taken hears that it is done, and a
+  // recording that still runs ends.
   void Finish();
   // True when a step could not be carried out.
   bool Failed() const { return failed_ || source_.Failed(); }
@@ -91,6 +96,13 @@ class Driver {
   HWND NamedWindow(const host::Step& step);
   void ShowFile(const host::Step& step);
   void Snapshot(const host::Step& step);
+  // Relative output paths (not "-") are taken in the snapshot folder when one
+  // is set.
+  std::string OutputPath(const std::string& path) const;
+  void StartRecording(const host::Step& step);
+  void StopRecording(const host::Step& step);
+  // The run's work at this moment is done and the clock is about to move on.
+  void LookAtRecording();
 
   // How long a run that may not block serves the window before it looks for
   // the source's next step again.
@@ -105,6 +117,7 @@ class Driver {
   bool sourceEnded_ = false;
   bool closeSent_ = false;
   bool failed_ = false;
+  std::unique_ptr<record::Recorder> recorder_;
 };
 
 }  // namespace host

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/record/frame_writer.h"
+
 namespace host {
 namespace {
 
@@ -147,6 +149,12 @@ const OptionSpec kOptions[] = {
      "without a script: save the host window before closing (-: standard output; the event "
      "log then goes to --events only)",
      [](Options& o, const std::string& v) { return o.snapshot = v, true; }},
+    {"record", 0, "OUT",
+     "without a script: record the host window as it changes, to OUT.webp, OUT.gif or a "
+     "folder OUT/ of PNG frames",
+     [](Options& o, const std::string& v) {
+       return o.record = v, record::FormatOf(v).has_value();
+     }},
     {"fail", 0, "NAME[:N[:COUNT]]", "for tests: make calls N.. of platform call NAME fail", Fault},
     {"snapshot-dir", 0, "DIR", "for tests: relative snapshot paths are taken in DIR",
      [](Options& o, const std::string& v) { return o.snapshotDir = v, true; }},
@@ -275,10 +283,11 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
     o->file = argv[i];
   }
 
-  if (o->script && (o->file || o->snapshot || o->runMs))
-    return *error = "--script does not take FILE, --run or --snapshot", Parsed::Error;
-  if (o->control && (o->script || o->events || o->file || o->snapshot || o->runMs))
-    return *error = "--control does not take --script, --events, FILE, --run or --snapshot",
+  if (o->script && (o->file || o->snapshot || o->runMs || o->record))
+    return *error = "--script does not take FILE, --run, --snapshot or --record", Parsed::Error;
+  if (o->control && (o->script || o->events || o->file || o->snapshot || o->runMs || o->record))
+    return *error =
+               "--control does not take --script, --events, FILE, --run, --snapshot or --record",
            Parsed::Error;
   if (o->file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
   // The directory may be served through a drive of its own; the name itself

@@ -33,6 +33,7 @@ struct Options {
   std::string cmdline;  // UTF-8
   long runMs = 0;
   std::optional<std::string> snapshot;  // "-": standard output
+  std::optional<std::string> record;    // a .webp or .gif file, or a folder ending in /
   std::string snapshotDir;              // for tests: where relative snapshot paths go
   std::optional<std::string> file;
   std::vector<PlannedFault> faults;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "host/record/frame_writer.h"
 #include "win16/run.h"
 #include "windows.h"
 
@@ -43,6 +44,8 @@ const CommandSpec kCommands[] = {
     {"snapshot", Command::Snapshot},
     {"snapshot-screen", Command::SnapshotScreen},
     {"title", Command::Title},
+    {"record", Command::Record},
+    {"record-stop", Command::RecordStop},
 };
 
 struct KeyName {
@@ -220,6 +223,8 @@ class Parser {
       case Command::Snapshot:
       case Command::SnapshotScreen:
         return Text(false);
+      case Command::Record:
+        return Text(false) && (record::FormatOf(step_->text) || Fail(record::kFormatsText));
       default:
         return Arguments(0, 0);
     }

@@ -32,6 +32,8 @@ enum class Command {
   Snapshot,
   SnapshotScreen,
   Title,
+  Record,
+  RecordStop,
 };
 
 struct Step {
@@ -41,7 +43,7 @@ struct Step {
   std::string text;      // PATH, TEXT, PNG, the answer policy; a DOS text is code page 932
   bool ctrl = false;     // key: with Ctrl held
   int key = 0;           // key: the virtual key
-  long numbers[3] = {};  // W H, X Y, MS, CODE WPARAM LPARAM
+  long numbers[3] = {};  // W H, X Y, MS, CODE WPARAM LPARAM; record: the planned MS
   int count = 0;         // how many numbers were given
 };
 

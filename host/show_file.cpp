@@ -49,12 +49,25 @@ std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
   steps[1].name = "host";
   steps[2].command = Command::Show;
   steps[2].text = path;
+  if (o.record) {
+    Step record;
+    record.command = Command::Record;
+    record.text = *o.record;
+    record.numbers[0] = o.runMs;
+    record.count = o.headless ? 1 : 0;
+    steps.push_back(record);
+  }
   if (!o.headless) return steps;
   Step wait;
   wait.command = Command::Wait;
   wait.numbers[0] = o.runMs;
   wait.count = 1;
   steps.push_back(wait);
+  if (o.record) {
+    Step stop;
+    stop.command = Command::RecordStop;
+    steps.push_back(stop);
+  }
   if (o.snapshot) {
     Step snapshot;
     snapshot.command = Command::Snapshot;

@@ -57,8 +57,4 @@ RgbImage CaptureScreen(const RECT& area) {
   return image;
 }
 
-bool SaveScreenPng(const RECT& area, const std::string& path) {
-  return WritePng(path, CaptureScreen(area));
-}
-
 }  // namespace display

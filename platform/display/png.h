@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "win16/run.h"
 #include "win16/types.h"
 
 namespace display {
 
-// 8-bit red, green, blue per pixel, rows top-down without padding.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
+using RgbImage = run::RgbImage;
 
 // path "-": standard output.
 bool WritePng(const std::string& path, const RgbImage& image);
@@ -23,7 +19,5 @@ bool WritePng(const std::string& path, const RgbImage& image);
 bool ReadPng(const std::string& path, RgbImage* image);
 // The part of area (screen coordinates) that lies on the screen.
 RgbImage CaptureScreen(const RECT& area);
-// Saves CaptureScreen(area); fails when nothing of the area is on the screen.
-bool SaveScreenPng(const RECT& area, const std::string& path);
 
 }  // namespace display

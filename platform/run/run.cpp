@@ -50,20 +50,26 @@ void MouseButtonEvent(MouseButton button, bool down, int x, int y) {
 }
 void KeyEvent(int virtualKey, bool down) { user::InjectKey(virtualKey, down); }
 
-// The part of the area that lies on the screen is saved; an area wholly off
-// the screen (or a destroyed window) saves nothing and fails.
-bool SaveSnapshot(HWND hwnd, const std::string& pngPath) {
+RgbImage CaptureWindow(HWND hwnd) {
   const gdi::Surface& screen = gdi::Screen();
   RECT area{0, 0, screen.width, screen.height};
   if (hwnd != 0) {
-    if (!IsWindow(hwnd)) return false;
+    if (!IsWindow(hwnd)) return {};
     RECT client;
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
     area = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
   }
-  return display::SaveScreenPng(area, pngPath);
+  return display::CaptureScreen(area);
+}
+
+bool SaveSnapshot(HWND hwnd, const std::string& pngPath) {
+  return display::WritePng(pngPath, CaptureWindow(hwnd));
+}
+
+bool WritePng(const std::string& path, const RgbImage& image) {
+  return display::WritePng(path, image);
 }
 
 }  // namespace run

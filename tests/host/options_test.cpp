@@ -118,9 +118,12 @@ TEST(CommandOptions, UsageErrors) {
       {{"--fail", "NoSuchCall"}, "bad value for --fail: \"NoSuchCall\""},
       {{"--fail", "GlobalAlloc:0"}, "bad value for --fail: \"GlobalAlloc:0\""},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run or --snapshot"},
+      {{"--script", "s", "a.bmp"}, "--script does not take FILE, --run, --snapshot or --record"},
+      {{"--script", "s", "--record", "a.gif"},
+       "--script does not take FILE, --run, --snapshot or --record"},
+      {{"--record", "a.avi"}, "bad value for --record: \"a.avi\""},
       {{"--control", "-", "--events", "e"},
-       "--control does not take --script, --events, FILE, --run or --snapshot"},
+       "--control does not take --script, --events, FILE, --run, --snapshot or --record"},
       {{"\xF0\x9F\x98\x80.bmp"}, "\"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
   };
   for (const auto& c : cases) {

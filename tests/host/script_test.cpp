@@ -39,6 +39,9 @@ TEST(ScriptParser, ReadsEachCommand) {
       {"snapshot out/view.png", Command::Snapshot, "", "out/view.png", {}},
       {"snapshot-screen all.png", Command::SnapshotScreen, "", "all.png", {}},
       {"  title  ", Command::Title, "", "", {}},
+      {"record out/demo.webp", Command::Record, "", "out/demo.webp", {}},
+      {"record frames/", Command::Record, "", "frames/", {}},
+      {"record-stop", Command::RecordStop, "", "", {}},
   };
   for (const Good& c : cases) {
     SCOPED_TRACE(c.line);
@@ -144,6 +147,8 @@ TEST(ScriptParser, RejectsBadLinesWithTheirNumber) {
       {"answer yes", "line 1: answer: ok, cancel, retry, default or manual"},
       {"show", "line 1: show needs a text"},
       {"snapshot", "line 1: snapshot needs a text"},
+      {"record demo.avi", "line 1: a recording is a .webp or .gif file, or a folder ending in /"},
+      {"record-stop now", "line 1: record-stop takes no arguments"},
       {"show \xF0\x9F\x98\x80.bmp",
        "line 1: \"\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932"},
   };

@@ -121,9 +121,19 @@ void SetWindowEvents(WindowEvents events);
 bool WindowOpen();
 
 // ---- Snapshots ----------------------------------------------------------------
-// The client area of hwnd, or the whole screen for 0, as a PNG file ("-":
-// standard output).
+// 8-bit red, green, blue per pixel, rows top-down without padding.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+// The part of hwnd's client area, or of the whole screen for 0, that lies on
+// the screen; empty when none of it does or hwnd is no window.
+RgbImage CaptureWindow(HWND hwnd);
+// CaptureWindow(hwnd) as a PNG file ("-": standard output); fails when it is
+// empty.
 bool SaveSnapshot(HWND hwnd, const std::string& pngPath);
+bool WritePng(const std::string& path, const RgbImage& image);
 
 // ---- Texts and paths at the edges ------------------------------------------------
 std::string Cp932ToUtf8(std::string_view cp932);

@@ -117,7 +117,8 @@ TEST(Png, ScreenCapturesKeepToTheScreen) {
     EXPECT_NE(at(4, 3), RGB(255, 0, 0));
 
     EXPECT_EQ(display::CaptureScreen(RECT{64, 0, 90, 10}).width, 0);
-    EXPECT_FALSE(display::SaveScreenPng(RECT{-20, -20, 0, 0}, TempPath("off.png")));
+    EXPECT_FALSE(
+        display::WritePng(TempPath("off.png"), display::CaptureScreen(RECT{-20, -20, 0, 0})));
     std::string whole = TempPath("whole.png");
     ASSERT_TRUE(run::SaveSnapshot(0, whole));
     display::RgbImage back;

@@ -1,0 +1,239 @@
+// Recordings made by the real `dorvik` command: the demo recorded for ten
+// seconds to each format and read back with the formats' own libraries. Every
+// frame must equal a snapshot taken at the moment it starts and one taken just
+// before it ends, so no change of the picture is missed or misplaced in time.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <webp/demux.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kRunMs = 10000;
+
+struct Frame {
+  display::RgbImage image;
+  long durationMs = 0;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Runs dorvik with args in dir; standard error goes to dir/stderr.
+int Dorvik(const fs::path& dir, const std::string& args) {
+  std::string command = "cd '" + dir.string() + "' && " DORVIK_BINARY_DIR "/dorvik --headless " +
+                        "--seed 5 --events events " + args + " 2>stderr";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<Frame> ReadFolder(const fs::path& dir) {
+  std::vector<Frame> frames;
+  std::ifstream list(dir / "frames.txt");
+  std::string name;
+  for (long ms; list >> name >> ms;) {
+    Frame frame;
+    frame.durationMs = ms;
+    EXPECT_TRUE(display::ReadPng((dir / name).string(), &frame.image)) << name;
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+std::vector<Frame> ReadWebp(const fs::path& path) {
+  std::string bytes = ReadAll(path);
+  WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_RGBA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  std::vector<Frame> frames;
+  if (!decoder) return frames;
+  WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);
+  int previousEnd = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder)) {
+    uint8_t* rgba;
+    int end;
+    if (!WebPAnimDecoderGetNext(decoder, &rgba, &end)) break;
+    Frame frame;
+    frame.image.width = static_cast<int>(info.canvas_width);
+    frame.image.height = static_cast<int>(info.canvas_height);
+    frame.image.rgb.resize(size_t(info.canvas_width) * info.canvas_height * 3);
+    for (size_t i = 0; i < frame.image.rgb.size(); ++i)
+      frame.image.rgb[i] = rgba[i / 3 * 4 + i % 3];
+    frame.durationMs = end - previousEnd;
+    previousEnd = end;
+    frames.push_back(std::move(frame));
+  }
+  WebPAnimDecoderDelete(decoder);
+  return frames;
+}
+
+// Each GIF image drawn over the canvas, as its disposal (none) says.
+std::vector<Frame> ReadGif(const fs::path& path) {
+  std::vector<Frame> frames;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif) return frames;
+  if (DGifSlurp(gif) == GIF_OK) {
+    display::RgbImage canvas{gif->SWidth, gif->SHeight,
+                             std::vector<uint8_t>(size_t(gif->SWidth) * gif->SHeight * 3)};
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& part = gif->SavedImages[i];
+      const GifImageDesc& at = part.ImageDesc;
+      const ColorMapObject* map = at.ColorMap ? at.ColorMap : gif->SColorMap;
+      for (int y = 0; y < at.Height; ++y)
+        for (int x = 0; x < at.Width; ++x) {
+          const GifColorType& c = map->Colors[part.RasterBits[y * at.Width + x]];
+          uint8_t* p = &canvas.rgb[(size_t(at.Top + y) * canvas.width + at.Left + x) * 3];
+          p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
+        }
+      GraphicsControlBlock control;
+      DGifSavedExtensionToGCB(gif, i, &control);
+      EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+      frames.push_back({canvas, control.DelayTime * 10L});
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return frames;
+}
+
+class RecordTest : public ::testing::Test {
+ protected:
+  // One recording to a folder gives the frames' moments; one more run of the
+  // same demo snapshots the screen at each frame's first and last millisecond.
+  static void SetUpTestSuite() {
+    root_ = new fs::path(fs::temp_directory_path() / ("dorvik-record-" + std::to_string(getpid())));
+    fs::remove_all(*root_);
+    fs::create_directories(*root_ / "snapshots");
+    ASSERT_EQ(Dorvik(*root_, "--run 10000 --record frames/"), 0) << ReadAll(*root_ / "stderr");
+    std::vector<Frame> frames = ReadFolder(*root_ / "frames");
+    std::ofstream script(*root_ / "snapshots" / "script");
+    script << "window host 640 480\nattach\nshow " DORVIK_SOURCE_DIR "/samples/demo.rud\n";
+    for (size_t i = 0; i < frames.size(); ++i) {
+      long ms = frames[i].durationMs;
+      script << "snapshot first-" << i << ".png\n";
+      if (ms > 1) script << "wait " << ms - 1 << "\n";
+      script << "snapshot last-" << i << ".png\n";
+      script << "wait " << (ms > 1 ? 1 : ms) << "\n";
+    }
+    script.close();
+    ASSERT_EQ(
+        Dorvik(*root_ / "snapshots", "--workdir " DORVIK_SOURCE_DIR "/samples --script script"), 0)
+        << ReadAll(*root_ / "snapshots" / "stderr");
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*root_);
+    delete root_;
+  }
+
+  void SetUp() override {
+    dir_ = *root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir_);
+  }
+
+  // Records the demo twice into dir_ (OUT with a 1 and a 2 before the
+  // extension) and checks that both are the same to the byte.
+  void RecordTwice(const std::string& first, const std::string& second) {
+    for (const std::string& out : {first, second})
+      ASSERT_EQ(Dorvik(dir_, "--run " + std::to_string(kRunMs) + " --record " + out), 0)
+          << ReadAll(dir_ / "stderr");
+  }
+
+  // The frames must be the snapshots at their first and last moments, each
+  // frame a change from the one before, and end when the recording's frames
+  // do (to the nearest unitMs).
+  void ExpectSnapshots(const std::vector<Frame>& frames, long unitMs = 1) {
+    std::vector<Frame> folder = ReadFolder(*root_ / "frames");
+    ASSERT_GT(folder.size(), 10u);
+    ASSERT_EQ(frames.size(), folder.size());
+    long end = 0, folderEnd = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      end += frames[i].durationMs;
+      folderEnd += folder[i].durationMs;
+      EXPECT_EQ(end, (folderEnd + unitMs / 2) / unitMs * unitMs);
+      for (const char* moment : {"first-", "last-"}) {
+        display::RgbImage snapshot;
+        ASSERT_TRUE(display::ReadPng(
+            (*root_ / "snapshots" / (moment + std::to_string(i) + ".png")).string(), &snapshot));
+        ASSERT_EQ(frames[i].image.width, snapshot.width);
+        ASSERT_EQ(frames[i].image.height, snapshot.height);
+        EXPECT_TRUE(frames[i].image.rgb == snapshot.rgb) << moment;
+      }
+      if (i > 0) {
+        EXPECT_FALSE(frames[i].image.rgb == frames[i - 1].image.rgb);
+      }
+    }
+    EXPECT_EQ(end, kRunMs);
+  }
+
+  static fs::path* root_;
+  fs::path dir_;
+};
+
+fs::path* RecordTest::root_ = nullptr;
+
+TEST_F(RecordTest, PngFolderHoldsEveryChangeAndItsDuration) {
+  RecordTwice("one/", "two/");
+  ExpectSnapshots(ReadFolder(dir_ / "one"));
+  for (const auto& entry : fs::directory_iterator(dir_ / "one")) {
+    fs::path twin = dir_ / "two" / entry.path().filename();
+    EXPECT_EQ(ReadAll(entry.path()), ReadAll(twin)) << twin;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "one"), fs::directory_iterator()),
+            std::distance(fs::directory_iterator(dir_ / "two"), fs::directory_iterator()));
+}
+
+TEST_F(RecordTest, WebpIsLosslessAndRepeatable) {
+  RecordTwice("one.webp", "two.webp");
+  ExpectSnapshots(ReadWebp(dir_ / "one.webp"));
+  EXPECT_EQ(ReadAll(dir_ / "one.webp"), ReadAll(dir_ / "two.webp"));
+}
+
+// The demo has fewer than 256 colours, so the GIF is exact too; its frames
+// end at the hundredth nearest to the recording's.
+TEST_F(RecordTest, GifIsExactAndRepeatable) {
+  RecordTwice("one.gif", "two.gif");
+  ExpectSnapshots(ReadGif(dir_ / "one.gif"), 10);
+  EXPECT_EQ(ReadAll(dir_ / "one.gif"), ReadAll(dir_ / "two.gif"));
+  EXPECT_EQ(ReadAll(dir_ / "stderr"), "");
+}
+
+// Pictures of thousands of colours, shown for 7, 7, 7 and 9 ms: each GIF frame
+// is reduced, the user is told once, and the 30 ms stay 3 hundredths.
+TEST_F(RecordTest, GifCarriesTheRoundingAndReducesManyColours) {
+  const std::string pictures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/";
+  std::ofstream script(dir_ / "script");
+  script << "window host 640 480\nattach\nrecord many.gif\n";
+  for (int i = 0; i < 4; ++i)
+    script << "show " << pictures << (i % 2 ? "bm24-info.bmp" : "big24.bmp") << "\nwait "
+           << (i < 3 ? 7 : 9) << "\n";
+  script << "record-stop\n";
+  script.close();
+  ASSERT_EQ(Dorvik(dir_, "--script script"), 0) << ReadAll(dir_ / "stderr");
+  std::vector<Frame> frames = ReadGif(dir_ / "many.gif");
+  std::vector<long> durations;
+  for (const Frame& f : frames) durations.push_back(f.durationMs);
+  EXPECT_EQ(durations, (std::vector<long>{10, 0, 10, 10}));
+  EXPECT_EQ(ReadAll(dir_ / "stderr"),
+            "dorvik: many.gif: frames with more than 256 colours are reduced to 256 (median "
+            "cut)\n");
+}
+
+}  // namespace
