@@ -15,6 +15,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/script.h"
+
 namespace host {
 namespace {
 
@@ -151,10 +153,30 @@ ControlChannel::Read ControlChannel::ReadLine(bool block, std::string* line) {
     char buffer[4096];
     ssize_t n = ready < 0 ? -1 : read(in_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
+    if (n <= 0) {
       ended_ = true;
-    else
-      pending_.append(buffer, static_cast<size_t>(n));
+    } else {
+      Append({buffer, static_cast<size_t>(n)});
+    }
+  }
+}
+
+// A line that grows past what any command needs keeps one byte more than
+// that (so that the parser refuses it) and loses the rest up to its line feed:
+// a host cannot make Dorvik hold an endless line.
+void ControlChannel::Append(std::string_view data) {
+  const size_t keep = ScriptParser::kMaxLineBytes + 1;
+  size_t lineStart = pending_.rfind('\n');
+  lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+  while (!data.empty()) {
+    size_t end = data.find('\n');
+    size_t length = end == std::string::npos ? data.size() : end;
+    size_t room = keep - std::min(keep, pending_.size() - lineStart);
+    pending_.append(data.substr(0, std::min(room, length)));
+    if (end == std::string::npos) break;
+    pending_ += '\n';
+    lineStart = pending_.size();
+    data.remove_prefix(end + 1);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -35,6 +36,7 @@ class ControlChannel {
  private:
   ControlChannel(int in, int out, bool owned);
   void Break(const std::string& reason);
+  void Append(std::string_view data);
 
   int in_;
   int out_;

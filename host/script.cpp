@@ -292,6 +292,10 @@ bool ScriptParser::NamesKnownWindow(const Step& step) const {
 
 ScriptParser::Result ScriptParser::Parse(std::string raw, Step* step, std::string* error) {
   ++lines_;
+  if (raw.size() > kMaxLineBytes) {
+    *error = "line longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    return Result::Error;
+  }
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   size_t start = raw.find_first_not_of(" \t");
   if (start == std::string::npos || raw[start] == '#') return Result::Nothing;

@@ -55,6 +55,8 @@ const char* CommandName(Command command);
 class ScriptParser {
  public:
   enum class Result { Step, Nothing, Error };
+  // No command needs a longer line; a longer one is an error.
+  static constexpr size_t kMaxLineBytes = 65536;
   // One line without its line feed: a step, Nothing for a blank line or a
   // comment, or Error with the reason in error.
   Result Parse(std::string line, Step* step, std::string* error);

@@ -27,7 +27,10 @@ TEST(LiveControlErrors, BadLinesAreAnsweredAndTheRunGoesOn) {
             (Lines{"error 6 no window \"other\" was made before"}));
   EXPECT_EQ(run.Command("snapshot /no/such/dir/x.png"),
             (Lines{"error 7 /no/such/dir/x.png: No such file or directory"}));
-  EXPECT_EQ(run.Command("width"), (Lines{"result width 0", "ok 8"}));
+  // A line longer than any command needs is refused whole, however long.
+  EXPECT_EQ(run.Command("title " + std::string(1 << 20, 'x')),
+            (Lines{"error 8 line longer than 65536 bytes"}));
+  EXPECT_EQ(run.Command("width"), (Lines{"result width 0", "ok 9"}));
   int status = -1;
   EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
   EXPECT_EQ(status, 0) << run.Errors();
