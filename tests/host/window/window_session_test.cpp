@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/session.h"
+#include "host/show_file.h"
 #include "tests/platform/display/window/xvfb.h"
 
 extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
@@ -97,6 +98,46 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
             "result about 0\n"
             "exit 0\n");
   std::filesystem::remove(log);
+}
+
+// With a window, --record records from the moment FILE is shown until the
+// user closes the window.
+TEST(WindowSession, RecordingLastsUntilTheWindowIsClosed) {
+  XServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("dorvik-window-record-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  host::Options options;
+  options.events = (dir / "events").string();
+  options.file = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
+  options.record = (dir / "frames").string() + "/";
+
+  // The user closes the window once the recording has begun (its list of
+  // frames exists).
+  std::atomic<bool> ended = false;
+  std::thread user([&] {
+    if (!AwaitLog(*options.events, "result show 0", ended)) return;
+    while (!ended && !std::filesystem::exists(dir / "frames" / "frames.txt"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  int status = host::RunShowFile(options);
+  ended = true;
+  user.join();
+
+  EXPECT_EQ(status, 0);
+  std::istringstream frames(ReadAll((dir / "frames" / "frames.txt").string()));
+  std::string name;
+  long ms = -1;
+  ASSERT_TRUE(frames >> name >> ms) << "no frame was recorded";
+  EXPECT_EQ(name, "frame-00001.png");
+  EXPECT_GE(ms, 0);
+  EXPECT_TRUE(std::filesystem::file_size(dir / "frames" / name) > 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
