@@ -121,6 +121,7 @@ void Move(BYTE* to, const BYTE* from) {
 // A match of 3 to 18 bytes whose source lies in the output. Sources at least
 // `len` back do not overlap what the match writes: they are copied as wholes
 // of 2, 4, 8 or 16 bytes (loaded before stored, overlapping each other).
+// Sources nearer repeat with the distance as their period.
 void CopyMatch(BYTE* out, LONG n, LONG distance, LONG len) {
   BYTE* to = out + n;
   const BYTE* from = to - distance;
@@ -139,6 +140,13 @@ void CopyMatch(BYTE* out, LONG n, LONG distance, LONG len) {
       std::memcpy(a, from, 2), b[0] = from[2];
       Move<2>(to, a), to[2] = b[0];
     }
+  } else if (distance >= 8) {
+    // Overlapping by a period of 8 or more: each 8 bytes read were written
+    // before, by this match or earlier; the last 8 overlap the ones before.
+    BYTE a[8];
+    LONG k = 0;
+    for (; k + 8 <= len; k += 8) std::memcpy(a, from + k, 8), Move<8>(to + k, a);
+    if (k < len) std::memcpy(a, from + len - 8, 8), Move<8>(to + len - 8, a);
   } else if (distance == 1) {
     std::memset(to, from[0], static_cast<size_t>(len));
   } else {
