@@ -2,9 +2,8 @@
 // file holds the rows Dorvik hands to the display, exactly, with the file's
 // own colour table; pictures whose rows the display decodes itself (RLE, bit
 // counts without a plain row layout) are written as the 24-bit rows shown.
-#include <png.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "bitmap_file.h"
 #include "commands.h"
 #include "dorvik_read.h"
+#include "win16/run.h"
 
 namespace picpack {
 namespace {
@@ -70,20 +70,6 @@ Bytes ShownRows(const Reading& r) {
   return BmFile(info, {}, rows);
 }
 
-// Empty on success, else libpng's reason.
-std::string WritePng(const std::string& path, const Reading& r) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(r.width);
-  png.height = static_cast<png_uint_32>(r.height);
-  png.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_file(&png, path.c_str(), 0, r.rgb.data(), 0, nullptr) != 0;
-  std::string reason = ok ? "" : png.message;
-  png_image_free(&png);
-  return reason;
-}
-
 }  // namespace
 
 int Unpack(const std::string& input, const std::string& output) {
@@ -100,8 +86,9 @@ int Unpack(const std::string& input, const std::string& output) {
     return FileError(input, reason);
   }
   if (EndsWithPng(output)) {
-    std::string reason = WritePng(output, r);
-    return reason.empty() ? 0 : FileError(output, reason);
+    errno = 0;
+    if (run::WritePng(output, {r.width, r.height, std::move(r.rgb)})) return 0;
+    return FileError(output, errno ? std::strerror(errno) : "cannot write the PNG file");
   }
   PictureFields fields = ReadFields(*file);
   std::optional<Bytes> bm = PlainRows(r, fields.bitmap ? fields.bitmap->colours : 0);
