@@ -11,8 +11,9 @@
 #include "gdi/dib.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 
 #include "gdi/bitmap.h"
 #include "gdi/dc.h"
@@ -170,16 +171,144 @@ bool ReadDibFormat(const void* info, UINT usage, DibFormat& f, size_t available)
   return true;
 }
 
-bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
-                  const DeviceContext* dc, Surface& s) {
+namespace {
+
+// The device pixel of each colour index 0-255 through dc: the colour table's
+// entries matched once each, indexes beyond the table black (as matched).
+std::array<uint32_t, 256> IndexPixels(const DibFormat& f, const DeviceContext* dc, int depth,
+                                      ColorMatcher& matcher) {
+  std::array<uint32_t, 256> pixels;
+  pixels.fill(matcher.Match(0));
+  for (size_t i = 0; i < f.colors.size() && i < pixels.size(); ++i) {
+    COLORREF c = f.colors[i];
+    pixels[i] = (c >> 24) == 1 && dc ? ColorToPixel(*dc, depth, c) : matcher.Match(c & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+// ---- Row fast paths (8-, 16- and 24-bit surfaces) -------------------------
+// Each gives the pixels that the per-pixel path gives: indexes through the same
+// table of device pixels, colours through the same matcher, with a cache in
+// front on 8 bits (the nearest colour of an RGB value never changes during one
+// conversion); 24-bit rows onto the 24-bit surface are the same bytes.
+
+template <int Bpp>
+void Store(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  if constexpr (Bpp >= 2) p[1] = static_cast<uint8_t>(v >> 8);
+  if constexpr (Bpp == 3) p[2] = static_cast<uint8_t>(v >> 16);
+}
+
+template <int Bpp>
+void IndexedRow(const uint8_t* row, int bits, int width, const std::array<uint32_t, 256>& pixels,
+                uint8_t* out) {
+  switch (bits) {
+    case 8:
+      for (int x = 0; x < width; ++x) Store<Bpp>(out + x * Bpp, pixels[row[x]]);
+      break;
+    case 4:
+      for (int x = 0; x < width; ++x)
+        Store<Bpp>(out + x * Bpp, pixels[x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4]);
+      break;
+    default:
+      for (int x = 0; x < width; ++x)
+        Store<Bpp>(out + x * Bpp, pixels[row[x >> 3] >> (7 - (x & 7)) & 1]);
+  }
+}
+
+// The nearest-colour matches of one conversion, remembered in a direct-mapped
+// table of the last RGB values seen.
+class MatchCache {
+ public:
+  explicit MatchCache(ColorMatcher& matcher) : matcher_(matcher) { keys_.fill(kEmpty); }
+  uint32_t Match(COLORREF rgb) {
+    size_t slot = (rgb * 0x9E3779B1u) >> (32 - kSlotBits);
+    if (keys_[slot] != rgb) {
+      keys_[slot] = rgb;
+      values_[slot] = static_cast<uint8_t>(matcher_.Match(rgb));
+    }
+    return values_[slot];
+  }
+
+ private:
+  static constexpr int kSlotBits = 14;
+  static constexpr COLORREF kEmpty = 0xFFFFFFFF;  // no RGB value
+  ColorMatcher& matcher_;
+  std::array<COLORREF, 1 << kSlotBits> keys_;
+  std::array<uint8_t, 1 << kSlotBits> values_{};
+};
+
+template <int Bits, int Bpp>
+void ColourRow(const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
+  if constexpr (Bits == 24 && Bpp == 3) {
+    std::memcpy(out, row, static_cast<size_t>(width) * 3);
+  } else {
+    for (int x = 0; x < width; ++x) {
+      COLORREF c = RowValue(row, Bits, x);
+      uint32_t v;
+      if constexpr (Bpp == 3)
+        v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
+      else if constexpr (Bpp == 2)
+        v = RgbToPixel(16, c);
+      else
+        v = cache.Match(c);
+      Store<Bpp>(out + x * Bpp, v);
+    }
+  }
+}
+
+template <int Bpp>
+void ColourRowOf(int bits, const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
+  switch (bits) {
+    case 16:
+      return ColourRow<16, Bpp>(row, width, cache, out);
+    case 24:
+      return ColourRow<24, Bpp>(row, width, cache, out);
+    default:
+      return ColourRow<32, Bpp>(row, width, cache, out);
+  }
+}
+
+template <int Bpp>
+bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
+                   const DeviceContext* dc, Surface& s) {
   ColorMatcher matcher(dc, s.depth);
-  auto pixelOf = [&](COLORREF c) {
-    return (c >> 24) == 1 && dc ? ColorToPixel(*dc, s.depth, c) : matcher.Match(c & 0xFFFFFF);
-  };
-  std::vector<uint32_t> table;
-  for (COLORREF c : f.colors) table.push_back(pixelOf(c));
-  uint32_t outside = matcher.Match(0);
-  auto indexed = [&](uint32_t i) { return i < table.size() ? table[i] : outside; };
+  std::array<uint32_t, 256> pixels{};
+  if (f.bits <= 8) pixels = IndexPixels(f, dc, s.depth, matcher);
+  int width = std::min(f.width, s.width);
+  size_t surfaceStride = static_cast<size_t>(s.width) * Bpp;
+  if (f.compression != BI_RGB) {
+    std::vector<uint8_t> indexes;
+    if (!DecodeRle(f, bits, indexes)) return false;
+    for (int y = 0; y < std::min(f.height, s.height); ++y)
+      IndexedRow<Bpp>(&indexes[static_cast<size_t>(y) * f.width], 8, width, pixels,
+                      &s.pixels[y * surfaceStride]);
+    return true;
+  }
+  std::unique_ptr<MatchCache> cache;
+  if (f.bits > 8) cache = std::make_unique<MatchCache>(matcher);
+  for (int i = 0; i < count; ++i) {
+    int dibRow = first + i;
+    if (dibRow < 0 || dibRow >= f.height) continue;
+    int y = f.topDown ? dibRow : f.height - 1 - dibRow;
+    if (y >= s.height) continue;
+    const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
+    uint8_t* out = &s.pixels[y * surfaceStride];
+    if (f.bits <= 8)
+      IndexedRow<Bpp>(row, f.bits, width, pixels, out);
+    else
+      ColourRowOf<Bpp>(f.bits, row, width, *cache, out);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DibToSurfacePerPixel(const DibFormat& f, const uint8_t* bits, int first, int count,
+                          const DeviceContext* dc, Surface& s) {
+  ColorMatcher matcher(dc, s.depth);
+  std::array<uint32_t, 256> table{};
+  if (f.bits <= 8) table = IndexPixels(f, dc, s.depth, matcher);
   auto surfaceRow = [&](int dibRow) { return f.topDown ? dibRow : f.height - 1 - dibRow; };
   int width = std::min(f.width, s.width);
 
@@ -188,10 +317,9 @@ bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
     if (!DecodeRle(f, bits, indexes)) return false;
     for (int y = 0; y < std::min(f.height, s.height); ++y)
       for (int x = 0; x < width; ++x)
-        WritePixel(s, x, y, indexed(indexes[static_cast<size_t>(y) * f.width + x]));
+        WritePixel(s, x, y, table[indexes[static_cast<size_t>(y) * f.width + x]]);
     return true;
   }
-  std::unordered_map<uint32_t, uint32_t> memo;
   for (int i = 0; i < count; ++i) {
     int dibRow = first + i;
     if (dibRow < 0 || dibRow >= f.height) continue;
@@ -200,10 +328,24 @@ bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
     const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
     for (int x = 0; x < width; ++x) {
       uint32_t v = RowValue(row, f.bits, x);
-      WritePixel(s, x, y, f.bits <= 8 ? indexed(v) : matcher.Match(v));
+      WritePixel(s, x, y, f.bits <= 8 ? table[v] : matcher.Match(v));
     }
   }
   return true;
+}
+
+bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
+                  const DeviceContext* dc, Surface& s) {
+  switch (s.depth) {
+    case 24:
+      return RowsToSurface<3>(f, bits, first, count, dc, s);
+    case 16:
+      return RowsToSurface<2>(f, bits, first, count, dc, s);
+    case 8:
+      return RowsToSurface<1>(f, bits, first, count, dc, s);
+    default:
+      return DibToSurfacePerPixel(f, bits, first, count, dc, s);
+  }
 }
 
 HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size) {

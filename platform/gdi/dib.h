@@ -1,6 +1,7 @@
 // Device-independent bitmaps: reading their headers and pixels.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,8 +34,30 @@ bool ReadDibFormat(const void* info, UINT usage, DibFormat& out, size_t availabl
 // (DIB rows count from the bottom unless top-down); encoded pictures are
 // always whole. Pixels outside the surface are dropped. False for encoded
 // data that cannot be decoded within imageBytes.
+// Rows go whole through per-format fast paths on 8-, 16- and 24-bit surfaces.
 bool DibToSurface(const DibFormat& format, const uint8_t* bits, int first, int count,
                   const DeviceContext* dc, Surface& surface);
+// The same, one pixel at a time through the general pixel functions: the
+// reference that the fast paths are tested and measured against.
+bool DibToSurfacePerPixel(const DibFormat& format, const uint8_t* bits, int first, int count,
+                          const DeviceContext* dc, Surface& surface);
+
+// What GetDIBits writes for a surface's pixels: up to 8 bits the DIB's colour
+// table, and for 8-bit surfaces the table entry of each system index that the
+// palette maps (-1: none; other pixels take the nearest table colour).
+struct DibTable {
+  std::vector<PALETTEENTRY> colors;
+  std::array<int, 256> bySystem;
+};
+
+// Writes `count` rows of a DIB of format f, DIB row `first` on, from the
+// surface's top-left corner (pixels beyond the surface 0). Whole rows go
+// through per-format fast paths where there is one.
+void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, int first, int count,
+                  uint8_t* out);
+// The same one pixel at a time: the reference for the fast paths.
+void SurfaceToDibPerPixel(const DibFormat& f, const DibTable& table, const Surface& s, int first,
+                          int count, uint8_t* out);
 
 // A bitmap of the display from a packed DIB of size bytes (header, colour
 // table, pixels) through the default palette; 0 if it cannot be honoured or

@@ -10,6 +10,7 @@
 // takes its palette entry when its system index belongs to one, else the
 // nearest table colour.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -32,16 +33,9 @@ void Write16(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// The colour table and, for 8-bit pictures, the entry of each system index
-// that the palette maps (-1 for none).
-struct OutTable {
-  std::vector<PALETTEENTRY> colors;
-  int bySystem[256];
-};
-
-OutTable MakeTable(const DeviceContext* dc, int bits, int sourceDepth) {
-  OutTable t;
-  std::fill_n(t.bySystem, 256, -1);
+DibTable MakeTable(const DeviceContext* dc, int bits, int sourceDepth) {
+  DibTable t;
+  t.bySystem.fill(-1);
   size_t n = size_t{1} << bits;
   auto add = [&](COLORREF c) { t.colors.push_back({GetRValue(c), GetGValue(c), GetBValue(c), 0}); };
   bool defaultPalette = !dc || dc->state.palette == StockHandle(DEFAULT_PALETTE);
@@ -90,7 +84,149 @@ void PutValue(uint8_t* row, int bits, int x, uint32_t v) {
   }
 }
 
+// The DIB value of one surface pixel: an RGB colour above 8 bits, else a
+// table index (the palette's entry for the pixel's system index, or the
+// nearest table colour, remembered per colour).
+class DibValues {
+ public:
+  DibValues(const DibFormat& f, const DibTable& table, int depth)
+      : f_(f), table_(table), depth_(depth) {}
+  uint32_t Of(uint32_t pixel) {
+    if (f_.bits > 8) return PixelToRgb(depth_, pixel);
+    if (depth_ == 8 && table_.bySystem[pixel] >= 0) return table_.bySystem[pixel];
+    COLORREF c = PixelToRgb(depth_, pixel);
+    auto it = nearest_.find(c);
+    if (it != nearest_.end()) return it->second;
+    uint32_t i = static_cast<uint32_t>(NearestEntry(table_.colors, c));
+    nearest_.emplace(c, i);
+    return i;
+  }
+
+ private:
+  const DibFormat& f_;
+  const DibTable& table_;
+  int depth_;
+  std::unordered_map<COLORREF, uint32_t> nearest_;
+};
+
+// ---- Row fast paths ---------------------------------------------------------
+// From 8-, 16- and 24-bit surfaces to 8-bit (from 8 bits only), 16-, 24- and
+// 32-bit DIBs. They write what PutValue writes: the value of each of the 256
+// pixels of an 8-bit surface is looked up once in DibValues, 16-bit pixels
+// are widened by PixelToRgb's arithmetic, and 24-bit pixels already are the
+// blue-green-red bytes of 24-bit DIB rows.
+
+template <int Bpp>
+COLORREF SurfaceRgb(const uint8_t* p, const std::array<COLORREF, 256>& palette) {
+  if constexpr (Bpp == 3) {
+    return RGB(p[2], p[1], p[0]);
+  } else if constexpr (Bpp == 2) {
+    uint32_t w = p[0] | p[1] << 8;
+    uint32_t r = w >> 11 & 0x1F, g = w >> 5 & 0x3F, b = w & 0x1F;
+    return RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+  } else {
+    return palette[p[0]];
+  }
+}
+
+template <int Bpp, int Bits>
+void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& values, uint8_t* out) {
+  if constexpr (Bpp == 3 && Bits == 24) {
+    std::memcpy(out, in, static_cast<size_t>(width) * 3);
+  } else {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = in + x * Bpp;
+      if constexpr (Bits == 8) {
+        out[x] = static_cast<uint8_t>(values[p[0]]);
+      } else {
+        COLORREF c = SurfaceRgb<Bpp>(p, values);
+        if constexpr (Bits == 16) {
+          Write16(out + 2 * x,
+                  (GetRValue(c) >> 3) << 10 | (GetGValue(c) >> 3) << 5 | GetBValue(c) >> 3);
+        } else {
+          uint8_t* o = out + Bits / 8 * x;
+          o[0] = GetBValue(c);
+          o[1] = GetGValue(c);
+          o[2] = GetRValue(c);
+          if constexpr (Bits == 32) o[3] = 0;
+        }
+      }
+    }
+  }
+}
+
+using RowFunction = void (*)(const uint8_t*, int, const std::array<COLORREF, 256>&, uint8_t*);
+
+template <int Bpp>
+RowFunction FastRowFor(int bits) {
+  switch (bits) {
+    case 8:
+      return Bpp == 1 ? FastRow<1, 8> : nullptr;
+    case 16:
+      return FastRow<Bpp, 16>;
+    case 24:
+      return FastRow<Bpp, 24>;
+    default:
+      return FastRow<Bpp, 32>;
+  }
+}
+
+RowFunction FastRowFor(int bits, int depth) {
+  if (bits < 8) return nullptr;
+  switch (depth) {
+    case 24:
+      return FastRowFor<3>(bits);
+    case 16:
+      return FastRowFor<2>(bits);
+    case 8:
+      return FastRowFor<1>(bits);
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
+
+void SurfaceToDibPerPixel(const DibFormat& f, const DibTable& table, const Surface& s, int first,
+                          int count, uint8_t* out) {
+  DibValues values(f, table, s.depth);
+  for (int i = 0; i < count; ++i) {
+    int dibRow = first + i;
+    int y = f.topDown ? dibRow : f.height - 1 - dibRow;
+    uint8_t* row = out + static_cast<size_t>(i) * f.stride;
+    std::memset(row, 0, f.stride);
+    if (y >= s.height) continue;
+    for (int x = 0; x < std::min(f.width, s.width); ++x)
+      PutValue(row, f.bits, x, values.Of(ReadPixel(s, x, y)));
+  }
+}
+
+void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, int first, int count,
+                  uint8_t* out) {
+  RowFunction rowOf = FastRowFor(f.bits, s.depth);
+  if (!rowOf) return SurfaceToDibPerPixel(f, table, s, first, count, out);
+  // On 8 bits: each system index's colour, or its DIB index for 8-bit DIBs.
+  std::array<COLORREF, 256> values{};
+  if (s.depth == 8) {
+    DibValues lookup(f, table, s.depth);
+    for (uint32_t p = 0; p < 256; ++p) values[p] = f.bits == 8 ? lookup.Of(p) : PixelToRgb(8, p);
+  }
+  int width = std::min(f.width, s.width);
+  size_t used = static_cast<size_t>(width) * f.bits / 8;
+  size_t surfaceStride = static_cast<size_t>(s.width) * BytesPerPixel(s.depth);
+  for (int i = 0; i < count; ++i) {
+    int dibRow = first + i;
+    int y = f.topDown ? dibRow : f.height - 1 - dibRow;
+    uint8_t* row = out + static_cast<size_t>(i) * f.stride;
+    if (y >= s.height) {
+      std::memset(row, 0, f.stride);
+      continue;
+    }
+    rowOf(&s.pixels[y * surfaceStride], width, values, row);
+    std::memset(row + used, 0, f.stride - used);
+  }
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -107,7 +243,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanLines, void* 
   uint32_t headerSize = f.core ? 12 : info->bmiHeader.biSize;
   if (!f.core) info->bmiHeader.biSizeImage = static_cast<DWORD>(f.imageBytes);
 
-  OutTable table;
+  DibTable table;
   if (f.bits <= 8) {
     table = MakeTable(dc, f.bits, s.depth);
     // As many entries as the header gives room for, at most 2^bits.
@@ -132,26 +268,6 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanLines, void* 
   if (count <= 0) return 0;
   if (!bits) return count;
 
-  std::unordered_map<COLORREF, uint32_t> nearest;
-  auto valueOf = [&](uint32_t pixel) -> uint32_t {
-    if (f.bits > 8) return PixelToRgb(s.depth, pixel);
-    if (s.depth == 8 && table.bySystem[pixel] >= 0) return table.bySystem[pixel];
-    COLORREF c = PixelToRgb(s.depth, pixel);
-    auto it = nearest.find(c);
-    if (it != nearest.end()) return it->second;
-    uint32_t i = static_cast<uint32_t>(NearestEntry(table.colors, c));
-    nearest.emplace(c, i);
-    return i;
-  };
-  uint8_t* out = static_cast<uint8_t*>(bits);
-  for (int i = 0; i < count; ++i) {
-    int dibRow = first + i;
-    int y = f.topDown ? dibRow : f.height - 1 - dibRow;
-    uint8_t* row = out + static_cast<size_t>(i) * f.stride;
-    std::memset(row, 0, f.stride);
-    if (y >= s.height) continue;
-    for (int x = 0; x < std::min(f.width, s.width); ++x)
-      PutValue(row, f.bits, x, valueOf(ReadPixel(s, x, y)));
-  }
+  SurfaceToDib(f, table, s, first, count, static_cast<uint8_t*>(bits));
   return count;
 }

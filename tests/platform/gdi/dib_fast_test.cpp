@@ -1,0 +1,135 @@
+// The row fast paths of DIB conversion against the per-pixel references: the
+// same surfaces, byte for byte, for every DIB format onto every surface depth,
+// through the static colours and through a realised palette; and the same DIB
+// rows from every surface depth.
+#include <random>
+
+#include "gdi/dc.h"
+#include "gdi/dib.h"
+#include "gdi/display.h"
+#include "gdi/surface.h"
+#include "gdi_fixture.h"
+
+namespace {
+
+using gdi::DibFormat;
+using gdi::Surface;
+
+struct Format {
+  int bits;
+  DWORD compression;
+  bool topDown;
+};
+
+const Format kFormats[] = {{1, BI_RGB, false}, {4, BI_RGB, false},  {8, BI_RGB, false},
+                           {8, BI_RGB, true},  {16, BI_RGB, false}, {24, BI_RGB, false},
+                           {24, BI_RGB, true}, {32, BI_RGB, false}, {8, BI_RLE8, false},
+                           {4, BI_RLE4, false}};
+
+class DibFastTest : public GdiTest {
+ protected:
+  // Converts the same DIB both ways onto surfaces of each size and compares.
+  void ExpectSameBothWays(HDC handle, std::mt19937& random) {
+    const gdi::DeviceContext* dc = handle ? gdi::FindDC(handle) : nullptr;
+    const int width = 37, height = 11;
+    for (const Format& f : kFormats) {
+      // Colour tables of the full size and shorter (indexes beyond are black);
+      // a few entries are colours near each other, so that matching decides.
+      for (int entries : {f.bits <= 8 ? 1 << f.bits : 0, f.bits <= 8 ? 1 + f.bits / 4 : 0}) {
+        std::vector<COLORREF> table;
+        for (int i = 0; i < entries; ++i)
+          table.push_back(i % 5 ? random() & 0xFFFFFF : RGB(120 + i % 7, 64, 200 - i % 3));
+        std::vector<uint8_t> data;
+        size_t stride = (static_cast<size_t>(width) * f.bits + 31) / 32 * 4;
+        size_t bytes = f.compression == BI_RGB ? stride * height : 300;
+        for (size_t i = 0; i < bytes; ++i) data.push_back(static_cast<uint8_t>(random()));
+        // A few repeated colours, as pictures have, and the cache must keep apart.
+        for (size_t i = 0; f.bits > 8 && i + 8 < bytes; i += 16) std::memcpy(&data[i], &data[0], 4);
+        Dib d = Dib::Info(width, f.topDown ? -height : height, f.bits, table, f.compression,
+                          f.compression == BI_RGB ? 0 : static_cast<DWORD>(bytes));
+        DibFormat format;
+        ASSERT_TRUE(gdi::ReadDibFormat(d.info(), DIB_RGB_COLORS, format));
+        for (int depth : {1, 8, 16, 24}) {
+          if (depth == 8 && gdi::DisplayDepth() != 8) continue;
+          for (auto [surfaceWidth, surfaceHeight] : {std::pair{width, height}, {20, 5}, {50, 14}}) {
+            for (auto [first, count] : {std::pair{0, height}, {3, 4}, {-2, 5}}) {
+              Surface fast = gdi::MakeSurface(surfaceWidth, surfaceHeight, depth);
+              Surface plain = gdi::MakeSurface(surfaceWidth, surfaceHeight, depth);
+              bool a = gdi::DibToSurface(format, data.data(), first, count, dc, fast);
+              bool b = gdi::DibToSurfacePerPixel(format, data.data(), first, count, dc, plain);
+              SCOPED_TRACE(testing::Message()
+                           << f.bits << " bits, compression " << f.compression
+                           << (f.topDown ? " top-down" : "") << ", " << entries
+                           << " colours, onto depth " << depth << " " << surfaceWidth << "x"
+                           << surfaceHeight << ", rows " << first << "+" << count);
+              EXPECT_EQ(a, b);
+              EXPECT_TRUE(fast.pixels == plain.pixels);
+            }
+          }
+        }
+      }
+    }
+  }
+};
+
+TEST_F(DibFastTest, FastRowsGiveThePerPixelSurfaces) {
+  std::mt19937 random(15);
+  for (int depth : {24, 16, 8}) {
+    StartScreen(64, 48, depth);
+    ExpectSameBothWays(0, random);
+    HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    ExpectSameBothWays(dc, random);
+    if (depth == 8) {
+      // A realised palette of near colours: the nearest entry decides each pixel.
+      std::vector<uint8_t> storage(4 + 4 * 120);
+      auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+      lp->palVersion = 0x300;
+      lp->palNumEntries = 120;
+      for (int i = 0; i < 120; ++i)
+        lp->palPalEntry[i] = {static_cast<BYTE>(random()), static_cast<BYTE>(i * 2),
+                              static_cast<BYTE>(random()),
+                              static_cast<BYTE>(i % 3 ? 0 : PC_NOCOLLAPSE)};
+      HPALETTE palette = CreatePalette(lp);
+      HPALETTE old = SelectPalette(dc, palette, FALSE);
+      RealizePalette(dc);
+      ExpectSameBothWays(dc, random);
+      SelectPalette(dc, old, FALSE);
+      DeleteObject(palette);
+    }
+    DeleteDC(dc);
+  }
+}
+
+TEST_F(DibFastTest, FastSurfaceRowsGiveThePerPixelDibs) {
+  std::mt19937 random(16);
+  for (int depth : {8, 16, 24}) {
+    Surface s = gdi::MakeSurface(23, 9, depth);
+    for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random() % 7 ? random() : 0);
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+      gdi::DibTable table;
+      for (int i = 0; bits <= 8 && i < 1 << bits; ++i)
+        table.colors.push_back({static_cast<BYTE>(random()), static_cast<BYTE>(random()),
+                                static_cast<BYTE>(random()), 0});
+      for (int& e : table.bySystem)
+        e = bits <= 8 && random() % 2 ? static_cast<int>(random() % (1u << bits)) : -1;
+      for (auto [width, height] : {std::pair{23, 9}, {10, 4}, {30, 12}}) {
+        for (bool topDown : {false, true}) {
+          Dib d = Dib::Info(width, topDown ? -height : height, bits,
+                            std::vector<COLORREF>(table.colors.size()));
+          DibFormat f;
+          ASSERT_TRUE(gdi::ReadDibFormat(d.info(), DIB_RGB_COLORS, f));
+          for (auto [first, count] : {std::pair{0, height}, {2, height - 2}}) {
+            std::vector<uint8_t> fast(f.stride * count, 0xEE), plain(f.stride * count, 0x11);
+            gdi::SurfaceToDib(f, table, s, first, count, fast.data());
+            gdi::SurfaceToDibPerPixel(f, table, s, first, count, plain.data());
+            EXPECT_EQ(fast, plain)
+                << "depth " << depth << " to " << bits << " bits " << width << "x" << height
+                << (topDown ? " top-down" : "") << " rows " << first << "+" << count;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
