@@ -248,8 +248,8 @@ void ColourRow(const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
       uint32_t v;
       if constexpr (Bpp == 3)
         v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
-      else if constexpr (Bpp == 2)
-        v = RgbToPixel(16, c);
+      else if constexpr (Bpp == 2)  // RgbToPixel's 5-6-5 form
+        v = (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
       else
         v = cache.Match(c);
       Store<Bpp>(out + x * Bpp, v);
