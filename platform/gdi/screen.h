@@ -3,19 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "gdi/region.h"
+#include "runtime/memory.h"
 #include "win16/gdi.h"
 
 namespace gdi {
 
 // Storage for pixels that starts as zeroes without being written: fresh
-// memory from calloc (pages of a large surface are only touched when drawn),
-// and sizing constructs nothing. A vector of it is zero only when made at
+// memory (pages of a large surface are only touched when drawn), and sizing
+// constructs nothing. A vector of it is zero only when made at
 // its size, never when grown again after shrinking.
 template <class T>
 struct ZeroedAllocator {
@@ -24,10 +24,10 @@ struct ZeroedAllocator {
   template <class U>
   ZeroedAllocator(const ZeroedAllocator<U>&) {}
   T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    if (void* p = runtime::AllocateZeroed(n * sizeof(T))) return static_cast<T*>(p);
     throw std::bad_alloc();
   }
-  void deallocate(T* p, size_t) { std::free(p); }
+  void deallocate(T* p, size_t n) { runtime::FreeZeroed(p, n * sizeof(T)); }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);

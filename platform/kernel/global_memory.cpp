@@ -3,13 +3,12 @@
 // addressed straight through. Blocks and bitmaps share the run's memory
 // limits (runtime/memory.h).
 //
-// Every block starts as zeroes, asked for or not: fresh pages, so that a
+// Every block starts as zeroes, asked for or not: fresh memory, so that a
 // program that never writes a block sees the same bytes in every run, and a
 // large block costs no memory until it is written.
 #include "kernel/kernel_parts.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include "kernel/handle_table.h"
@@ -23,12 +22,12 @@ namespace {
 
 constexpr int kMaxLocks = 255;
 
-struct FreeBytes {
-  void operator()(BYTE* p) const { std::free(p); }
-};
-
 struct Block {
-  std::unique_ptr<BYTE, FreeBytes> data;
+  struct Free {
+    DWORD size;
+    void operator()(BYTE* p) const { runtime::FreeZeroed(p, size); }
+  };
+  std::unique_ptr<BYTE, Free> data{nullptr, Free{0}};
   runtime::MemoryTicket memory;
   DWORD size = 0;
   UINT flags = 0;
@@ -56,7 +55,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   block.size = bytes;
   block.flags = flags;
   if (bytes) {
-    block.data.reset(static_cast<BYTE*>(std::calloc(bytes, 1)));
+    block.data = {static_cast<BYTE*>(runtime::AllocateZeroed(bytes)), Block::Free{bytes}};
     if (!block.data) return 0;
   }
   HGLOBAL h = Heap().Add(std::move(block));

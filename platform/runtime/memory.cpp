@@ -1,8 +1,10 @@
 #include "runtime/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace run {
@@ -30,11 +32,41 @@ MemoryLimits ClassicMemoryLimits() { return MemoryLimits{16 * kMiB - 64 * 1024, 
 namespace runtime {
 namespace {
 
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+constexpr size_t kMapped = 4 * kHugePage;  // smaller ranges come from calloc
+
+size_t MappedBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
 run::MemoryLimits g_limits = run::DefaultMemoryLimits();
 uint64_t g_used = 0;
 uint64_t g_run = 1;
 
 }  // namespace
+
+void* AllocateZeroed(size_t bytes) {
+  if (bytes < kMapped) return std::calloc(bytes ? bytes : 1, 1);
+  // Mapped with room to start on a huge-page boundary; the rest is given back.
+  size_t size = MappedBytes(bytes);
+  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
+  uintptr_t start = (at + kHugePage - 1) / kHugePage * kHugePage;
+  if (start > at) munmap(mapped, start - at);
+  if (size_t tail = at + size + kHugePage - (start + size))
+    munmap(reinterpret_cast<void*>(start + size), tail);
+  void* p = reinterpret_cast<void*>(start);
+  madvise(p, size, MADV_HUGEPAGE);
+  return p;
+}
+
+void FreeZeroed(void* p, size_t bytes) {
+  if (!p) return;
+  if (bytes < kMapped)
+    std::free(p);
+  else
+    munmap(p, MappedBytes(bytes));
+}
 
 void StartMemory(const run::MemoryLimits& limits) {
   g_limits = limits;

@@ -2,6 +2,7 @@
 // limits (run::MemoryLimits).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -13,6 +14,12 @@ namespace runtime {
 void StartMemory(const run::MemoryLimits& limits);
 const run::MemoryLimits& CurrentMemoryLimits();
 uint64_t MemoryLeft();
+
+// Fresh memory that reads as zeroes, or null. Large ranges are mapped pages
+// that take no memory until written, in 2 MiB pages where the system offers
+// them (fewer faults when they are); small ones come from calloc.
+void* AllocateZeroed(size_t bytes);
+void FreeZeroed(void* p, size_t bytes);  // bytes as allocated
 
 // Bytes taken from the run's total while the ticket lives. Move-only; a
 // ticket of an earlier run returns nothing to this one.
