@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/program_run.h"
 #include "picture/picture.h"
 #include "services/services.h"
 #include "win16/run.h"
@@ -105,18 +106,8 @@ Bytes PictureFile(int method, const Bytes& table, const Bytes& packed) {
 std::string benchDir;
 
 void StartRun() {
+  bench::UseProgramRun(24);
   if (!benchDir.empty()) return;
-  run::Start(run::Settings{});
-  hInstance = run::LoadModule(&kDorvikResources);
-  LoadString(hInstance, IDS_APP_CAPTION, szAppCaption, sizeof szAppCaption);
-  LoadString(hInstance, IDS_NO_MEMORY, szNoMemoryText, sizeof szNoMemoryText);
-  ResetFileSlots();
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hInstance = hInstance;
-  wc.lpszClassName = "PictureBench";
-  RegisterClass(&wc);
-  hMainWnd = CreateWindow("PictureBench", "Dorvik", 0, 0, 0, 10, 10, 0, 0, hInstance, nullptr);
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "dorvik-picture-bench";
   std::filesystem::create_directories(dir);
   benchDir = dir.string();

@@ -1,0 +1,328 @@
+// Showing pictures of 4096 x 4096 pixels: the picture reader through the
+// bitmap that the screen paints, against stb_image's load of the same file
+// and a plain read of it; the memory a headless `dorvik` takes showing them;
+// the demo scene's virtual time; and copying a picture (DuplicateBitmap)
+// against memcpy of its pixels.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "bench/goals.h"
+#include "bench/program_run.h"
+#include "gdi/dib.h"
+#include "gdi/surface.h"
+#include "picture/picture.h"
+#include "services/services.h"
+#include "win16/run.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kSide = 4096;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v);
+  Put16(b, v >> 16);
+}
+
+// A photograph-like bitmap file: smooth gradients with a little noise, as
+// 8-bit indexes into a 256-colour ramp or as 24-bit colours.
+Bytes PictureFile(int bits) {
+  size_t stride = static_cast<size_t>(kSide) * bits / 8;
+  uint32_t table = bits == 8 ? 4 * 256 : 0;
+  uint32_t offset = 14 + 40 + table;
+  Bytes f;
+  f.reserve(offset + stride * kSide);
+  f.push_back('B'), f.push_back('M');
+  Put32(f, static_cast<uint32_t>(offset + stride * kSide)), Put32(f, 0), Put32(f, offset);
+  Put32(f, 40), Put32(f, kSide), Put32(f, kSide), Put16(f, 1),
+      Put16(f, static_cast<uint32_t>(bits));
+  for (int i = 0; i < 6; i++) Put32(f, 0);
+  for (uint32_t i = 0; i < table / 4; i++)
+    f.push_back(static_cast<uint8_t>(255 - i)), f.push_back(static_cast<uint8_t>(i * 3)),
+        f.push_back(static_cast<uint8_t>(i)), f.push_back(0);
+  uint32_t seed = 1;
+  for (int y = 0; y < kSide; y++)
+    for (int x = 0; x < kSide; x++) {
+      seed = seed * 1103515245 + 12345;
+      uint32_t noise = seed >> 29;
+      if (bits == 8) {
+        f.push_back(static_cast<uint8_t>((x + y) / 32 + noise));
+      } else {
+        f.push_back(static_cast<uint8_t>(x / 16 + noise));
+        f.push_back(static_cast<uint8_t>(y / 16 + noise));
+        f.push_back(static_cast<uint8_t>((x + y) / 32));
+      }
+    }
+  return f;
+}
+
+// The picture files in a folder of their own, removed at exit.
+class Pictures {
+ public:
+  Pictures() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorvik-show-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+    for (int bits : {8, 24}) {
+      Bytes data = PictureFile(bits);
+      std::ofstream(Path(bits), std::ios::binary)
+          .write(reinterpret_cast<const char*>(data.data()),
+                 static_cast<std::streamsize>(data.size()));
+    }
+  }
+  ~Pictures() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  static std::string Name(int bits) { return "show" + std::to_string(bits) + ".bmp"; }
+  std::string Path(int bits) const { return (dir_ / Name(bits)).string(); }
+  std::string Dir() const { return dir_.string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+const Pictures& TestPictures() {
+  static Pictures pictures;
+  return pictures;
+}
+
+// ---- Showing -----------------------------------------------------------------
+
+// ReadPictureFile, then the bitmap painted onto the screen through the
+// picture's palette, as the screen window paints it.
+void BM_Show(benchmark::State& state) {
+  int bits = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
+  const Pictures& pictures = TestPictures();
+  bench::UseProgramRun(depth);
+  std::string dir = *run::HostPathToDos(pictures.Dir()) + "\\";
+  std::string name = Pictures::Name(bits);
+  for (auto _ : state) {
+    HPALETTE palette = 0;
+    int16_t x, y;
+    HGLOBAL header = 0, rows = 0;
+    HBITMAP bitmap =
+        ReadPictureFile(hMainWnd, dir.c_str(), name.c_str(), &palette, &x, &y, &header, &rows);
+    if (bitmap == 0) {
+      state.SkipWithError("the picture was not read");
+      break;
+    }
+    HDC screen = GetDC(hMainWnd);
+    HPALETTE oldPalette = palette ? SelectPalette(screen, palette, FALSE) : 0;
+    RealizePalette(screen);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    BitBlt(screen, 0, 0, 1024, 768, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
+    if (oldPalette) SelectPalette(screen, oldPalette, FALSE);
+    ReleaseDC(hMainWnd, screen);
+    DeleteObject(bitmap);
+    if (palette) DeleteObject(palette);
+    FreeGlobalBlock(&header);
+    FreeGlobalBlock(&rows);
+  }
+}
+
+void BM_StbLoad(benchmark::State& state) {
+  std::string path = TestPictures().Path(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    int w, h, n;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 0);
+    if (!pixels) {
+      state.SkipWithError("stb_image did not load the picture");
+      break;
+    }
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+  }
+}
+
+// The whole file read into fresh memory.
+void BM_ReadFile(benchmark::State& state) {
+  std::string path = TestPictures().Path(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    int fd = open(path.c_str(), O_RDONLY);
+    struct stat st;
+    fstat(fd, &st);
+    std::unique_ptr<uint8_t[]> data(new uint8_t[st.st_size]);
+    for (off_t done = 0; done < st.st_size;) {
+      ssize_t n = read(fd, data.get() + done, st.st_size - done);
+      if (n <= 0) break;
+      done += n;
+    }
+    close(fd);
+    benchmark::DoNotOptimize(data.get());
+  }
+}
+
+// The DIB conversion alone, through the row fast paths or pixel by pixel.
+void BM_DibToSurface(benchmark::State& state, bool fast) {
+  int bits = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
+  bench::UseProgramRun(depth);
+  Bytes file = PictureFile(bits);
+  gdi::DibFormat f;
+  gdi::ReadDibFormat(file.data() + 14, DIB_RGB_COLORS, f);
+  const uint8_t* rows = file.data() + 14 + f.headerBytes;
+  for (auto _ : state) {
+    gdi::Surface s = gdi::MakeSurface(f.width, f.height, depth);
+    if (fast)
+      gdi::DibToSurface(f, rows, 0, f.height, nullptr, s);
+    else
+      gdi::DibToSurfacePerPixel(f, rows, 0, f.height, nullptr, s);
+    benchmark::DoNotOptimize(s.pixels.data());
+  }
+}
+
+void ShowArgs(benchmark::internal::Benchmark* b) {
+  for (int depth : {24, 16, 8})
+    for (int bits : {8, 24}) b->Args({bits, depth});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Show)->Apply(ShowArgs);
+BENCHMARK(BM_StbLoad)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFile)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DibToSurface, rows, true)->Apply(ShowArgs);
+BENCHMARK_CAPTURE(BM_DibToSurface, per_pixel, false)->Apply(ShowArgs);
+
+// Goal 3 at every display depth (the bounds are those of the 24-bit display).
+const bool kShowGoals = [] {
+  const char* suffix[] = {"a", "b", "c", "d", "e", "f"};
+  int i = 0;
+  for (int depth : {24, 16, 8})
+    for (int bits : {8, 24}) {
+      std::string show = "BM_Show/" + std::to_string(bits) + "/" + std::to_string(depth);
+      std::string what =
+          std::to_string(bits) + "-bit picture on the " + std::to_string(depth) + "-bit display";
+      std::string file = "/" + std::to_string(bits);
+      bench::AddGoal(bench::TimeAtMost("3" + std::string(suffix[i]),
+                                       "show " + what + " vs stb_image", show, "BM_StbLoad" + file,
+                                       0.5));
+      bench::AddGoal(bench::TimeAtMost("3" + std::string(suffix[i]) + "'",
+                                       "show " + what + " vs reading the file", show,
+                                       "BM_ReadFile" + file, 2));
+      ++i;
+    }
+  return true;
+}();
+
+// ---- Spawned runs of the command -----------------------------------------------
+
+struct Spawned {
+  int status = -1;
+  double seconds = 0;
+  double peakBytes = 0;
+};
+
+// Runs the command with its output discarded: its status, wall time and peak
+// resident memory.
+Spawned Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Spawned result;
+  pid_t pid;
+  auto start = std::chrono::steady_clock::now();
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    struct rusage usage;
+    if (wait4(pid, &result.status, 0, &usage) == pid)
+      result.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+// Goal 5: peak resident memory of `dorvik --headless FILE --run 0` on the
+// 24-bit display, against 2.2 x the bytes of the shown bitmap's pixels + 20 MB.
+void BM_PeakMemory(benchmark::State& state) {
+  int bits = static_cast<int>(state.range(0));
+  std::string path = TestPictures().Path(bits);
+  double peak = 0;
+  for (auto _ : state) {
+    Spawned run = Spawn({DORVIK_COMMAND, "--headless", path, "--run", "0"});
+    if (run.status != 0) {
+      state.SkipWithError("the command failed");
+      break;
+    }
+    peak = std::max(peak, run.peakBytes);
+  }
+  double pixels = static_cast<double>(kSide) * kSide * 3;
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["allowed_MB"] = (2.2 * pixels + 20e6) / 1e6;
+}
+BENCHMARK(BM_PeakMemory)->Arg(8)->Arg(24)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+bench::Goal PeakGoal(int bits) {
+  std::string name = "BM_PeakMemory/" + std::to_string(bits);
+  return {
+      "5" + std::string(bits == 8 ? "a" : "b"),
+      "peak memory showing the " + std::to_string(bits) + "-bit picture vs 2.2 x pixels + 20 MB",
+      "x the allowance",
+      false,
+      1,
+      [name](const bench::Results& r) -> std::optional<double> {
+        auto peak = r.Counter(name, "peak_MB"), allowed = r.Counter(name, "allowed_MB");
+        if (!peak || !allowed || *allowed <= 0) return std::nullopt;
+        return *peak / *allowed;
+      }};
+}
+DORVIK_GOAL(PeakGoal(8));
+DORVIK_GOAL(PeakGoal(24));
+
+// Goal 6: the demo scene headless for ten minutes of virtual time, less a run
+// of no time (start-up and the first scene), against real time.
+constexpr double kDemoVirtualSeconds = 600;
+void BM_Demo(benchmark::State& state) {
+  std::string ms = std::to_string(static_cast<long>(state.range(0)) * 1000);
+  for (auto _ : state) {
+    Spawned run = Spawn({DORVIK_COMMAND, "--headless", "--seed", "1", "--run", ms});
+    if (run.status != 0) state.SkipWithError("the demo failed");
+  }
+}
+BENCHMARK(BM_Demo)
+    ->Arg(0)
+    ->Arg(static_cast<int>(kDemoVirtualSeconds))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+DORVIK_GOAL((bench::Goal{"6a", "demo scene: headless virtual time vs real time", "x real time",
+                         true, 3000, [](const bench::Results& r) -> std::optional<double> {
+                           auto all = r.Seconds(
+                               "BM_Demo/" + std::to_string(static_cast<int>(kDemoVirtualSeconds)));
+                           auto none = r.Seconds("BM_Demo/0");
+                           if (!all || !none || *all <= *none) return std::nullopt;
+                           return kDemoVirtualSeconds / (*all - *none);
+                         }}));
+
+}  // namespace
