@@ -59,13 +59,13 @@ bool BitmapSizeOk(int64_t width, int64_t height, int depth) {
              (limits.classic ? kClassicMaxBitmapBytes : limits.total);
 }
 
-HBITMAP NewBitmap(int width, int height, int depth) {
+HBITMAP NewBitmap(int width, int height, int depth, bool zeroed) {
   if (!BitmapSizeOk(width, height, depth)) return 0;
   Bitmap bitmap;
   if (!runtime::CurrentMemoryLimits().classic &&
       !bitmap.memory.Take(PixelBytesOf(width, height, depth)))
     return 0;
-  bitmap.image = MakeSurface(width, height, depth);
+  bitmap.image = MakeSurface(width, height, depth, zeroed);
   return AddObject(std::move(bitmap));
 }
 

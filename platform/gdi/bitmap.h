@@ -12,8 +12,9 @@ namespace gdi {
 // apart from the total).
 bool BitmapSizeOk(int64_t width, int64_t height, int depth);
 
-// A new bitmap object of a depth (1 or the display's), cleared to 0; 0 when
-// its size or the memory left does not allow it.
-HBITMAP NewBitmap(int width, int height, int depth);
+// A new bitmap object of a depth (1 or the display's), cleared to 0 (or, not
+// `zeroed`, for a caller that writes every pixel at once); 0 when its size or
+// the memory left does not allow it.
+HBITMAP NewBitmap(int width, int height, int depth, bool zeroed = true);
 
 }  // namespace gdi

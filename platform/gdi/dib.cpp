@@ -348,12 +348,22 @@ bool DibToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
   }
 }
 
+namespace {
+
+// Whether converting all of the DIB's rows writes every pixel of a surface of
+// that size (an encoded picture may skip pixels).
+bool WritesWhole(const DibFormat& f, int width, int height) {
+  return f.compression == BI_RGB && f.width >= width && f.height >= height;
+}
+
+}  // namespace
+
 HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size) {
   DibFormat f;
   if (!data || size < 12 || Read32(data) > size || !ReadDibFormat(data, DIB_RGB_COLORS, f, size) ||
       f.imageBytes > size - f.headerBytes)
     return 0;
-  HBITMAP handle = NewBitmap(f.width, f.height, DisplayDepth());
+  HBITMAP handle = NewBitmap(f.width, f.height, DisplayDepth(), !WritesWhole(f, f.width, f.height));
   if (!handle) return 0;
   if (!DibToSurface(f, data + f.headerBytes, 0, f.height, nullptr, Find<Bitmap>(handle)->image)) {
     RemoveObject(handle);
@@ -376,7 +386,8 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
   DibFormat f;
   bool initialise = (init & CBM_INIT) && bits;
   if (initialise && !ReadDibFormat(info, usage, f)) return 0;
-  HBITMAP result = NewBitmap(shape.width, shape.height, dc ? TargetDepth(*dc) : DisplayDepth());
+  HBITMAP result = NewBitmap(shape.width, shape.height, dc ? TargetDepth(*dc) : DisplayDepth(),
+                             !(initialise && WritesWhole(f, shape.width, shape.height)));
   if (!result || !initialise) return result;
   if (!DibToSurface(f, static_cast<const uint8_t*>(bits), 0, f.height, dc,
                     Find<Bitmap>(result)->image)) {

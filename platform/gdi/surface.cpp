@@ -4,12 +4,13 @@
 
 namespace gdi {
 
-Surface MakeSurface(int width, int height, int depth) {
+Surface MakeSurface(int width, int height, int depth, bool zeroed) {
   Surface s;
   s.width = width;
   s.height = height;
   s.depth = depth;
-  s.pixels = PixelBytes(static_cast<size_t>(width) * height * BytesPerPixel(depth));
+  s.pixels = PixelBytes(static_cast<size_t>(width) * height * BytesPerPixel(depth),
+                        PixelAllocator<uint8_t>(zeroed));
   return s;
 }
 

@@ -10,7 +10,9 @@
 namespace gdi {
 
 inline int BytesPerPixel(int depth) { return depth <= 8 ? 1 : depth / 8; }
-Surface MakeSurface(int width, int height, int depth);
+// A surface of zeroes, or (not `zeroed`) of bytes the caller writes whole
+// before anything reads them.
+Surface MakeSurface(int width, int height, int depth, bool zeroed = true);
 inline RECT Bounds(const Surface& s) { return RECT{0, 0, s.width, s.height}; }
 
 inline uint32_t ReadPixel(const Surface& s, int x, int y) {

@@ -25,7 +25,7 @@ constexpr int kMaxLocks = 255;
 struct Block {
   struct Free {
     DWORD size;
-    void operator()(BYTE* p) const { runtime::FreeZeroed(p, size); }
+    void operator()(BYTE* p) const { runtime::FreeFresh(p, size); }
   };
   std::unique_ptr<BYTE, Free> data{nullptr, Free{0}};
   runtime::MemoryTicket memory;
@@ -55,7 +55,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   block.size = bytes;
   block.flags = flags;
   if (bytes) {
-    block.data = {static_cast<BYTE*>(runtime::AllocateZeroed(bytes)), Block::Free{bytes}};
+    block.data = {static_cast<BYTE*>(runtime::AllocateFresh(bytes)), Block::Free{bytes}};
     if (!block.data) return 0;
   }
   HGLOBAL h = Heap().Add(std::move(block));

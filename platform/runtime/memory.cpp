@@ -1,5 +1,6 @@
 #include "runtime/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ namespace runtime {
 namespace {
 
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr size_t kMapped = 4 * kHugePage;  // smaller ranges come from calloc
+constexpr size_t kMapped = 4 * kHugePage;  // smaller ranges come from the C heap
 
 size_t MappedBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
@@ -43,8 +44,9 @@ uint64_t g_run = 1;
 
 }  // namespace
 
-void* AllocateZeroed(size_t bytes) {
-  if (bytes < kMapped) return std::calloc(bytes ? bytes : 1, 1);
+void* AllocateFresh(size_t bytes, bool zeroed) {
+  if (bytes < kMapped)
+    return zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
   // Mapped with room to start on a huge-page boundary; the rest is given back.
   size_t size = MappedBytes(bytes);
   void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
@@ -60,7 +62,7 @@ void* AllocateZeroed(size_t bytes) {
   return p;
 }
 
-void FreeZeroed(void* p, size_t bytes) {
+void FreeFresh(void* p, size_t bytes) {
   if (!p) return;
   if (bytes < kMapped)
     std::free(p);
@@ -69,6 +71,11 @@ void FreeZeroed(void* p, size_t bytes) {
 }
 
 void StartMemory(const run::MemoryLimits& limits) {
+  // Pictures come and go all the time (a copy per animation sequence): the C
+  // heap keeps what they free, up to a 64 MB top, rather than mapping and
+  // faulting fresh pages for each, and leaves ranges below 8 MiB to itself.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   g_limits = limits;
   g_used = 0;
   ++g_run;

@@ -15,11 +15,12 @@ void StartMemory(const run::MemoryLimits& limits);
 const run::MemoryLimits& CurrentMemoryLimits();
 uint64_t MemoryLeft();
 
-// Fresh memory that reads as zeroes, or null. Large ranges are mapped pages
-// that take no memory until written, in 2 MiB pages where the system offers
-// them (fewer faults when they are); small ones come from calloc.
-void* AllocateZeroed(size_t bytes);
-void FreeZeroed(void* p, size_t bytes);  // bytes as allocated
+// Fresh memory, or null: zeroes, or (unless `zeroed`) bytes that the caller
+// overwrites before anything reads them. Large ranges are mapped pages that
+// read as zeroes and take no memory until written, in 2 MiB pages where the
+// system offers them (fewer faults); small ones come from calloc or malloc.
+void* AllocateFresh(size_t bytes, bool zeroed = true);
+void FreeFresh(void* p, size_t bytes);  // bytes as allocated
 
 // Bytes taken from the run's total while the ticket lives. Move-only; a
 // ticket of an earlier run returns nothing to this one.

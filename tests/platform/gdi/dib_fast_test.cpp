@@ -132,4 +132,33 @@ TEST_F(DibFastTest, FastSurfaceRowsGiveThePerPixelDibs) {
   }
 }
 
+// Bitmaps that the DIB covers whole are not cleared first; others must be,
+// even where memory of an earlier bitmap (all white) comes back.
+TEST_F(DibFastTest, PixelsTheDibDoesNotReachStayBlack) {
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    Dib white = Dib::Info(16, 16, 24, {});
+    white.bits.assign(16 * 16 * 3, 0xFF);
+    HBITMAP full =
+        CreateDIBitmap(dc, white.infoHeader(), CBM_INIT, white.bits.data(), white.info(), 0);
+    ASSERT_NE(full, 0);
+    DeleteObject(full);
+    Dib small = Dib::Info(4, 4, 24, {});
+    small.bits.assign(4 * 4 * 3, 0x80);
+    HBITMAP part =
+        CreateDIBitmap(dc, white.infoHeader(), CBM_INIT, small.bits.data(), small.info(), 0);
+    ASSERT_NE(part, 0);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, part);
+    EXPECT_EQ(GetPixel(memory, 3, 3), RGB(128, 128, 128));
+    EXPECT_EQ(GetPixel(memory, 4, 3), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 0, 4), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 15, 15), RGB(0, 0, 0));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(part);
+  }
+  DeleteDC(dc);
+}
+
 }  // namespace
