@@ -325,4 +325,38 @@ DORVIK_GOAL((bench::Goal{"6a", "demo scene: headless virtual time vs real time",
                            return kDemoVirtualSeconds / (*all - *none);
                          }}));
 
+// Goal 6: a tick that starts a sequence copies the scene's picture
+// (DuplicateBitmap, through GetDIBits and CreateDIBitmap), against memcpy of
+// the same pixels; the demo's pictures are 640 x 480.
+void BM_DuplicateBitmap(benchmark::State& state) {
+  int depth = static_cast<int>(state.range(0));
+  bench::UseProgramRun(depth);
+  HDC screen = GetDC(hMainWnd);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 640, 480);
+  ReleaseDC(hMainWnd, screen);
+  for (auto _ : state) {
+    HBITMAP copy = DuplicateBitmap(hMainWnd, picture, 0);
+    if (!copy) {
+      state.SkipWithError("no copy");
+      break;
+    }
+    DeleteObject(copy);
+  }
+  DeleteObject(picture);
+}
+BENCHMARK(BM_DuplicateBitmap)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyPicture(benchmark::State& state) {
+  size_t bytes = 640 * 480 * gdi::BytesPerPixel(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyPicture)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+DORVIK_GOAL(bench::TimeAtMost("6b", "copying the demo's picture (DuplicateBitmap) vs memcpy",
+                              "BM_DuplicateBitmap/24", "BM_MemcpyPicture/24", 2));
+
 }  // namespace
