@@ -217,15 +217,20 @@ void IndexedRow(const uint8_t* row, int bits, int width, const std::array<uint32
 }
 
 // The nearest-colour matches of one conversion, remembered in a direct-mapped
-// table of the last RGB values seen.
+// table of the last RGB values seen; a conversion of many pixels matches
+// through a NearestGrid, which gives the matcher's answers.
 class MatchCache {
  public:
-  explicit MatchCache(ColorMatcher& matcher) : matcher_(matcher) { keys_.fill(kEmpty); }
+  MatchCache(ColorMatcher& matcher, uint64_t pixels) : matcher_(matcher) {
+    keys_.fill(kEmpty);
+    if (pixels >= kGridPixels && !matcher.Candidates().empty())
+      grid_ = std::make_unique<NearestGrid>(matcher.Candidates());
+  }
   uint32_t Match(COLORREF rgb) {
     size_t slot = (rgb * 0x9E3779B1u) >> (32 - kSlotBits);
     if (keys_[slot] != rgb) {
       keys_[slot] = rgb;
-      values_[slot] = static_cast<uint8_t>(matcher_.Match(rgb));
+      values_[slot] = static_cast<uint8_t>(grid_ ? grid_->Match(rgb) : matcher_.Match(rgb));
     }
     return values_[slot];
   }
@@ -233,7 +238,9 @@ class MatchCache {
  private:
   static constexpr int kSlotBits = 14;
   static constexpr COLORREF kEmpty = 0xFFFFFFFF;  // no RGB value
+  static constexpr uint64_t kGridPixels = 1 << 16;
   ColorMatcher& matcher_;
+  std::unique_ptr<NearestGrid> grid_;
   std::array<COLORREF, 1 << kSlotBits> keys_;
   std::array<uint8_t, 1 << kSlotBits> values_{};
 };
@@ -286,7 +293,9 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     return true;
   }
   std::unique_ptr<MatchCache> cache;
-  if (f.bits > 8) cache = std::make_unique<MatchCache>(matcher);
+  if (f.bits > 8)
+    cache =
+        std::make_unique<MatchCache>(matcher, static_cast<uint64_t>(width) * std::max(count, 0));
   for (int i = 0; i < count; ++i) {
     int dibRow = first + i;
     if (dibRow < 0 || dibRow >= f.height) continue;

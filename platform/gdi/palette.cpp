@@ -17,6 +17,7 @@
 #include "gdi/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "gdi/dc.h"
@@ -220,7 +221,7 @@ uint32_t ColorToPixel(const DeviceContext& dc, int depth, COLORREF color) {
 
 ColorMatcher::ColorMatcher(const DeviceContext* dc, int depth) : depth_(depth) {
   if (depth != 8) return;
-  candidates_ = dc ? Candidates(SelectedPalette(*dc)) : StaticIndexes();
+  candidates_ = dc ? gdi::Candidates(SelectedPalette(*dc)) : StaticIndexes();
 }
 
 uint32_t ColorMatcher::Match(COLORREF rgb) {
@@ -230,6 +231,60 @@ uint32_t ColorMatcher::Match(COLORREF rgb) {
   uint8_t s = NearestOf(candidates_, rgb, SystemPalette());
   memo_.emplace(rgb, s);
   return s;
+}
+
+// A colour's nearest candidate (squared distance, first on ties) is among the
+// cell's list: the candidates whose least distance to the cell is at most the
+// least of all candidates' greatest distances to it, kept in their order.
+NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
+    : candidates_(candidates), cellList_(1 << 15, -1) {
+  for (uint8_t c : candidates_) colors_.push_back(EntryRgb(SystemPalette()[c]));
+}
+
+uint8_t NearestGrid::Match(COLORREF rgb) {
+  if (candidates_.empty()) return 0;
+  int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+  int cell = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+  if (cellList_[cell] < 0) {
+    int low[3] = {r & ~7, g & ~7, b & ~7};
+    auto spans = [&](COLORREF c, long& least, long& most) {
+      int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+      least = most = 0;
+      for (int k = 0; k < 3; ++k) {
+        long below = low[k] - v[k], above = v[k] - (low[k] + 7);
+        long in = std::max({below, above, 0L});
+        long out = std::max(std::labs(v[k] - low[k]), std::labs(v[k] - low[k] - 7));
+        least += in * in;
+        most += out * out;
+      }
+    };
+    long bound = -1;
+    for (COLORREF c : colors_) {
+      long least, most;
+      spans(c, least, most);
+      if (bound < 0 || most < bound) bound = most;
+    }
+    cellList_[cell] = static_cast<int32_t>(lists_.size());
+    lists_.push_back(0);
+    for (size_t i = 0; i < colors_.size(); ++i) {
+      long least, most;
+      spans(colors_[i], least, most);
+      if (least > bound) continue;
+      lists_.push_back(static_cast<uint16_t>(i));
+      ++lists_[cellList_[cell]];
+    }
+  }
+  const uint16_t* list = &lists_[cellList_[cell]];
+  uint16_t best = 0;
+  long bestDistance = -1;
+  for (int i = 1; i <= list[0]; ++i) {
+    long d = Distance(rgb, colors_[list[i]]);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = list[i];
+      bestDistance = d;
+    }
+  }
+  return candidates_[best];
 }
 
 }  // namespace gdi

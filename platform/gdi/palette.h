@@ -30,11 +30,28 @@ class ColorMatcher {
  public:
   ColorMatcher(const DeviceContext* dc, int depth);
   uint32_t Match(COLORREF rgb);
+  // The system indexes matched on 8 bits, in the order that settles ties.
+  const std::vector<uint8_t>& Candidates() const { return candidates_; }
 
  private:
   int depth_;
   std::vector<uint8_t> candidates_;  // system palette indexes
   std::unordered_map<COLORREF, uint8_t> memo_;
+};
+
+// The same matches as a ColorMatcher on 8 bits, for conversions of many
+// colours: RGB space in cells of 8 x 8 x 8 values, each keeping (when first
+// met) the candidates that can be nearest to a colour in it.
+class NearestGrid {
+ public:
+  explicit NearestGrid(const std::vector<uint8_t>& candidates);
+  uint8_t Match(COLORREF rgb);
+
+ private:
+  std::vector<uint8_t> candidates_;
+  std::vector<COLORREF> colors_;   // of each candidate in the system palette
+  std::vector<int32_t> cellList_;  // per cell: where its list starts in lists_, or -1
+  std::vector<uint16_t> lists_;    // per list: its length, then candidate positions
 };
 
 // Index of the entry nearest to rgb (squared distance, first on ties).

@@ -7,6 +7,7 @@
 #include "gdi/dc.h"
 #include "gdi/dib.h"
 #include "gdi/display.h"
+#include "gdi/palette.h"
 #include "gdi/surface.h"
 #include "gdi_fixture.h"
 
@@ -158,6 +159,41 @@ TEST_F(DibFastTest, PixelsTheDibDoesNotReachStayBlack) {
     DeleteDC(memory);
     DeleteObject(part);
   }
+  DeleteDC(dc);
+}
+
+// The grid that large conversions match through gives the matcher's answers:
+// the static colours alone, and a realised palette of near and equal colours
+// (ties go to the first candidate).
+TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
+  StartScreen(64, 48, 8);
+  std::mt19937 random(17);
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  std::vector<uint8_t> storage(4 + 4 * 200);
+  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 200;
+  for (int i = 0; i < 200; ++i)
+    lp->palPalEntry[i] = {static_cast<BYTE>(i < 100 ? random() : 40 + i % 9),
+                          static_cast<BYTE>(i < 100 ? random() : 200 - i % 5),
+                          static_cast<BYTE>(i < 100 ? random() : 90), PC_NOCOLLAPSE};
+  HPALETTE palette = CreatePalette(lp);
+  for (bool withPalette : {false, true}) {
+    HPALETTE old = 0;
+    if (withPalette) {
+      old = SelectPalette(dc, palette, FALSE);
+      RealizePalette(dc);
+    }
+    gdi::ColorMatcher matcher(withPalette ? gdi::FindDC(dc) : nullptr, 8);
+    gdi::NearestGrid grid(matcher.Candidates());
+    for (int i = 0; i < 200000; ++i) {
+      COLORREF c = random() & 0xFFFFFF;
+      if (i % 4 == 0) c = RGB(40 + i % 11, 198 + i % 7, 88 + i % 5);  // among the near ones
+      ASSERT_EQ(grid.Match(c), matcher.Match(c)) << std::hex << c << " palette " << withPalette;
+    }
+    if (withPalette) SelectPalette(dc, old, FALSE);
+  }
+  DeleteObject(palette);
   DeleteDC(dc);
 }
 
