@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "app/app.h"
 #include "bench/goals.h"
 #include "bench/program_run.h"
@@ -356,7 +357,86 @@ void BM_MemcpyPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyPicture)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-DORVIK_GOAL(bench::TimeAtMost("6b", "copying the demo's picture (DuplicateBitmap) vs memcpy",
+DORVIK_GOAL(bench::TimeAtMost("6d", "copying the demo's picture (DuplicateBitmap) vs memcpy",
                               "BM_DuplicateBitmap/24", "BM_MemcpyPicture/24", 2));
+
+// Goal 6: the demo scene's ticks (AnimationTick as its timer runs it) against
+// the blits each performs, timed inside it: the program's calls of BitBlt
+// reach TimedBitBlt (the benchmark links with --wrap of BitBlt's symbol).
+double g_blitSeconds = 0;
+
+}  // namespace
+
+// The platform's BitBlt and its stand-in under the linker's names for the C++
+// symbol (a change of its parameter types fails the link, not the timing).
+BOOL RealBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__real__Z6BitBlttiiiitiij");
+BOOL TimedBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__wrap__Z6BitBlttiiiitiij");
+BOOL TimedBitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                 DWORD rop) {
+  auto start = std::chrono::steady_clock::now();
+  BOOL done = RealBitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+  g_blitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return done;
+}
+
+namespace {
+
+// Typical ticks (those that start no sequence) and their blits; ticks that
+// start a sequence copy the scene's picture (DuplicateBitmap), whose pixels
+// BM_MemcpyPicture/24 copies.
+void BM_DemoTicks(benchmark::State& state) {
+  bench::UseStartedProgram(24);
+  std::string samples =
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "samples").string();
+  std::string dir = *run::HostPathToDos(samples) + "\\";
+  if (LoadAnimationScript(hMainWnd, dir.c_str(), "demo.rud") != 0) {
+    state.SkipWithError("the demo scene did not load");
+    return;
+  }
+  double typical = 0, typicalBlits = 0, starting = 0;
+  long typicalTicks = 0, startingTicks = 0;
+  for (auto _ : state) {
+    HBITMAP saved = hSavedBackground;
+    g_blitSeconds = 0;
+    auto start = std::chrono::steady_clock::now();
+    AnimationTick(hMainWnd);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (hSavedBackground != saved && hSavedBackground) {
+      starting += seconds;
+      ++startingTicks;
+    } else {
+      typical += seconds;
+      typicalBlits += g_blitSeconds;
+      ++typicalTicks;
+    }
+  }
+  state.counters["typical_us"] = typicalTicks ? 1e6 * typical / typicalTicks : 0;
+  state.counters["blits_us"] = typicalTicks ? 1e6 * typicalBlits / typicalTicks : 0;
+  state.counters["starting_us"] = startingTicks ? 1e6 * starting / startingTicks : 0;
+  state.counters["starts"] = static_cast<double>(startingTicks);
+}
+BENCHMARK(BM_DemoTicks)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// A counter of BM_DemoTicks over another, or over a benchmark's time.
+std::optional<double> TickRatio(const bench::Results& r, const char* counter,
+                                std::optional<double> peer) {
+  auto value = r.Counter("BM_DemoTicks", counter);
+  if (!value || !peer || *value <= 0 || *peer <= 0) return std::nullopt;
+  return *value / *peer;
+}
+
+DORVIK_GOAL((bench::Goal{"6b", "demo scene: a typical tick vs the blits it performs", "x the blits",
+                         false, 1.5, [](const bench::Results& r) {
+                           return TickRatio(r, "typical_us",
+                                            r.Counter("BM_DemoTicks", "blits_us"));
+                         }}));
+DORVIK_GOAL((bench::Goal{"6c", "demo scene: a tick that starts a sequence vs memcpy of the picture",
+                         "x the time", false, 2, [](const bench::Results& r) {
+                           auto memcpy = r.Seconds("BM_MemcpyPicture/24");
+                           return TickRatio(
+                               r, "starting_us",
+                               memcpy ? std::optional<double>(*memcpy * 1e6) : std::nullopt);
+                         }}));
 
 }  // namespace
