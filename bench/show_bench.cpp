@@ -201,12 +201,12 @@ void BM_DibToSurface(benchmark::State& state, bool fast) {
 void ShowArgs(benchmark::internal::Benchmark* b) {
   for (int depth : {24, 16, 8})
     for (int bits : {8, 24}) b->Args({bits, depth});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Show)->Apply(ShowArgs);
-BENCHMARK(BM_StbLoad)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadFile)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StbLoad)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DibToSurface, rows, true)->Apply(ShowArgs);
 BENCHMARK_CAPTURE(BM_DibToSurface, per_pixel, false)->Apply(ShowArgs);
 
