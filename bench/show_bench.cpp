@@ -262,6 +262,77 @@ Spawned Spawn(std::vector<std::string> args) {
   return result;
 }
 
+// A child's peak resident figure starts from its parent's at the spawn (the
+// parent's pages count until the exec), so the runs whose memory is measured
+// are spawned by a helper forked at start-up, while this process is small.
+class SmallSpawner {
+ public:
+  SmallSpawner() {
+    int request[2], answer[2];
+    if (pipe(request) != 0 || pipe(answer) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(request[1]);
+      close(answer[0]);
+      Serve(request[0], answer[1]);
+      _exit(0);
+    }
+    close(request[0]);
+    close(answer[1]);
+    out_ = request[1];
+    in_ = answer[0];
+  }
+  ~SmallSpawner() {
+    if (pid_ <= 0) return;
+    close(out_);
+    close(in_);
+    waitpid(pid_, nullptr, 0);
+  }
+  Spawned Run(const std::vector<std::string>& args) {
+    Spawned result;
+    if (pid_ <= 0) return result;
+    std::string message;
+    for (const std::string& a : args) message += a + '\0';
+    uint32_t size = static_cast<uint32_t>(message.size());
+    if (!WriteAll(out_, &size, sizeof size) || !WriteAll(out_, message.data(), size) ||
+        !ReadAll(in_, &result, sizeof result))
+      return Spawned{};
+    return result;
+  }
+
+ private:
+  static bool WriteAll(int fd, const void* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+      ssize_t n = write(fd, static_cast<const char*>(data) + done, size - done);
+      if (n <= 0) return false;
+      done += n;
+    }
+    return true;
+  }
+  static bool ReadAll(int fd, void* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+      ssize_t n = read(fd, static_cast<char*>(data) + done, size - done);
+      if (n <= 0) return false;
+      done += n;
+    }
+    return true;
+  }
+  static void Serve(int in, int out) {
+    for (uint32_t size; ReadAll(in, &size, sizeof size);) {
+      std::string message(size, '\0');
+      if (!ReadAll(in, message.data(), size)) return;
+      std::vector<std::string> args;
+      for (size_t at = 0; at < message.size(); at = message.find('\0', at) + 1)
+        args.push_back(message.substr(at, message.find('\0', at) - at));
+      Spawned result = Spawn(args);
+      if (!WriteAll(out, &result, sizeof result)) return;
+    }
+  }
+  pid_t pid_ = -1;
+  int out_ = -1, in_ = -1;
+};
+SmallSpawner g_smallSpawner;
+
 // Goal 5: peak resident memory of `dorvik --headless FILE --run 0` on the
 // 24-bit display, against 2.2 x the bytes of the shown bitmap's pixels + 20 MB.
 void BM_PeakMemory(benchmark::State& state) {
@@ -269,7 +340,7 @@ void BM_PeakMemory(benchmark::State& state) {
   std::string path = TestPictures().Path(bits);
   double peak = 0;
   for (auto _ : state) {
-    Spawned run = Spawn({DORVIK_COMMAND, "--headless", path, "--run", "0"});
+    Spawned run = g_smallSpawner.Run({DORVIK_COMMAND, "--headless", path, "--run", "0"});
     if (run.status != 0) {
       state.SkipWithError("the command failed");
       break;
@@ -428,8 +499,7 @@ std::optional<double> TickRatio(const bench::Results& r, const char* counter,
 
 DORVIK_GOAL((bench::Goal{"6b", "demo scene: a typical tick vs the blits it performs", "x the blits",
                          false, 1.5, [](const bench::Results& r) {
-                           return TickRatio(r, "typical_us",
-                                            r.Counter("BM_DemoTicks", "blits_us"));
+                           return TickRatio(r, "typical_us", r.Counter("BM_DemoTicks", "blits_us"));
                          }}));
 DORVIK_GOAL((bench::Goal{"6c", "demo scene: a tick that starts a sequence vs memcpy of the picture",
                          "x the time", false, 2, [](const bench::Results& r) {

@@ -1,12 +1,13 @@
 #include "runtime/memory.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace run {
 
@@ -33,10 +34,51 @@ MemoryLimits ClassicMemoryLimits() { return MemoryLimits{16 * kMiB - 64 * 1024, 
 namespace runtime {
 namespace {
 
+constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr size_t kMapped = 4 * kHugePage;  // smaller ranges come from the C heap
+constexpr size_t kOwnPages = 256 * 1024;   // smaller ranges come from the C heap
+constexpr size_t kLazy = 4 * kHugePage;    // from here on, zeroes are fresh pages
+constexpr size_t kSpareBytes = 64u << 20;  // ranges kept for reuse, in all
 
-size_t MappedBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+size_t MappedBytes(size_t bytes) {
+  size_t unit = bytes >= kLazy ? kHugePage : kPage;
+  return (bytes + unit - 1) / unit * unit;
+}
+
+// Ranges freed lately, kept for the next of their size: pictures come and go
+// all the time (a copy per animation sequence, a picture shown after another
+// of its size), and reused pages cost no faults and, for bytes that are
+// written whole, no clearing.
+struct Range {
+  void* start;
+  size_t size;
+};
+std::vector<Range> g_spares;
+
+void* TakeSpare(size_t size) {
+  for (size_t i = g_spares.size(); i-- > 0;)
+    if (g_spares[i].size == size) {
+      void* p = g_spares[i].start;
+      g_spares.erase(g_spares.begin() + static_cast<long>(i));
+      return p;
+    }
+  return nullptr;
+}
+
+void KeepSpare(void* p, size_t size) {
+  if (size > kSpareBytes) {
+    munmap(p, size);
+    return;
+  }
+  g_spares.push_back({p, size});
+  size_t kept = 0;
+  for (const Range& r : g_spares) kept += r.size;
+  while (kept > kSpareBytes) {  // the oldest go first
+    kept -= g_spares.front().size;
+    munmap(g_spares.front().start, g_spares.front().size);
+    g_spares.erase(g_spares.begin());
+  }
+}
 
 run::MemoryLimits g_limits = run::DefaultMemoryLimits();
 uint64_t g_used = 0;
@@ -45,37 +87,38 @@ uint64_t g_run = 1;
 }  // namespace
 
 void* AllocateFresh(size_t bytes, bool zeroed) {
-  if (bytes < kMapped)
+  if (bytes < kOwnPages)
     return zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
-  // Mapped with room to start on a huge-page boundary; the rest is given back.
   size_t size = MappedBytes(bytes);
-  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+  // Large zeroes are always fresh pages, untouched until written.
+  if (!zeroed || size < kLazy) {
+    if (void* p = TakeSpare(size)) {
+      if (zeroed) std::memset(p, 0, size);
+      return p;
+    }
+  }
+  size_t align = size >= kLazy ? kHugePage : kPage;
+  // Mapped with room to start on a huge-page boundary; the rest is given back.
+  void* mapped = mmap(nullptr, size + align - kPage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
-  uintptr_t start = (at + kHugePage - 1) / kHugePage * kHugePage;
+  uintptr_t start = (at + align - 1) / align * align;
   if (start > at) munmap(mapped, start - at);
-  if (size_t tail = at + size + kHugePage - (start + size))
+  if (size_t tail = at + size + align - kPage - (start + size))
     munmap(reinterpret_cast<void*>(start + size), tail);
   void* p = reinterpret_cast<void*>(start);
-  madvise(p, size, MADV_HUGEPAGE);
+  if (size >= kLazy) madvise(p, size, MADV_HUGEPAGE);
   return p;
 }
 
 void FreeFresh(void* p, size_t bytes) {
   if (!p) return;
-  if (bytes < kMapped)
-    std::free(p);
-  else
-    munmap(p, MappedBytes(bytes));
+  if (bytes < kOwnPages) return std::free(p);
+  KeepSpare(p, MappedBytes(bytes));
 }
 
 void StartMemory(const run::MemoryLimits& limits) {
-  // Pictures come and go all the time (a copy per animation sequence): the C
-  // heap keeps what they free, up to a 64 MB top, rather than mapping and
-  // faulting fresh pages for each, and leaves ranges below 8 MiB to itself.
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   g_limits = limits;
   g_used = 0;
   ++g_run;
