@@ -67,8 +67,13 @@ int Run(int argc, char** argv) {
   if (!host::CheckPaths(options, &error)) return Failure(error);
   if (options.control) return RunControlled(options);
   if (!options.script) {
-    // The demo scene loads its next scene by name from the working directory.
-    if (!options.file && options.workDir.empty()) options.workDir = DORVIK_SAMPLES_DIR;
+    if (!options.file) {
+      std::optional<std::string> demo = host::DemoFolder(&error);
+      if (!demo) return Failure(error);
+      options.file = *demo + "/demo.rud";
+      // The demo scene loads its next scene by name from the working directory.
+      if (options.workDir.empty()) options.workDir = *demo;
+    }
     return host::RunShowFile(options);
   }
   std::string text;

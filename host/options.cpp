@@ -144,6 +144,10 @@ const OptionSpec kOptions[] = {
      "memory for Dorvik's blocks and pictures in all (default 1024 or a quarter of the "
      "machine's); classic: the old 16 MB - 64 KB a block, 64 MB in all",
      Memory},
+    {"font", 0, "FILE",
+     "the system font, GNU Unifont's hex file with Japanese glyphs (default: $DORVIK_FONT, "
+     "else " DORVIK_FONT ")",
+     [](Options& o, const std::string& v) { return o.font = v, true; }},
     {"run", 0, "MS", "without a script: let MS milliseconds pass, then close", RunTime},
     {"snapshot", 0, "PNG",
      "without a script: save the host window before closing (-: standard output; the event "
@@ -302,6 +306,7 @@ bool CheckPaths(const Options& o, std::string* error) {
   if (o.script && *o.script != "-") checks.emplace_back(*o.script, PathProblem(*o.script, false));
   // A FILE that is not there is Dorvik's to report.
   if (o.file) checks.emplace_back(*o.file, PathProblem(*o.file, false, true));
+  if (!o.font.empty()) checks.emplace_back(o.font, PathProblem(o.font, false));
   if (o.events) checks.emplace_back(*o.events, OutputProblem(*o.events));
   if (o.snapshot) {
     std::filesystem::path png = *o.snapshot;

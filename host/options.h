@@ -38,6 +38,7 @@ struct Options {
   std::optional<std::string> file;
   std::vector<PlannedFault> faults;
   run::MemoryLimits memory = run::DefaultMemoryLimits();  // --memory MB|classic
+  std::string font;  // the system font's file; empty: DORVIK_FONT, else the build's
 };
 
 enum class Parsed { Run, Help, Version, Error };

@@ -57,6 +57,8 @@ run::Settings SettingsOf(const Options& o) {
   s.workDir = o.workDir;
   s.windowsDir = o.windowsDir;
   s.memory = o.memory;
+  const char* font = std::getenv("DORVIK_FONT");
+  s.fontPath = !o.font.empty() ? o.font : font ? font : "";
   return s;
 }
 

@@ -77,8 +77,6 @@ std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
   return steps;
 }
 
-std::string FileOf(const Options& o) { return o.file ? *o.file : DORVIK_SAMPLES_DIR "/demo.rud"; }
-
 // FILE is named relative to the current directory.
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
@@ -89,8 +87,8 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 ShowFileSource::ShowFileSource(const Options& o)
-    : ScriptSource(ShowFileSteps(o, AbsolutePath(FileOf(o)))),
-      file_(FileOf(o)),
+    : ScriptSource(ShowFileSteps(o, AbsolutePath(o.file.value_or("")))),
+      file_(o.file.value_or("")),
       hostPath_(AbsolutePath(file_)),
       watch_(o.headless) {}
 
@@ -116,6 +114,18 @@ void ShowFileSource::Done(const Step& step) {
   else if (!announced_ && IsScriptName(hostPath_) && !HasScriptHeader(hostPath_))
     notShown_ = "no \"Rud Data\" line starts the script, so Dorvik ignores it";
   if (notShown_) std::fprintf(stderr, "dorvik: %s: %s\n", file_.c_str(), notShown_->c_str());
+}
+
+std::optional<std::string> DemoFolder(std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return *error = "/proc/self/exe: " + ec.message(), std::nullopt;
+  fs::path installed = exe.parent_path().parent_path() / "share/dorvik";
+  for (const fs::path& dir : {installed, exe.parent_path() / "share/dorvik"})
+    if (fs::is_regular_file(dir / "demo.rud", ec)) return dir.string();
+  *error = (installed / "demo.rud").string() + ": the demo scene is not installed";
+  return std::nullopt;
 }
 
 int RunShowFile(const Options& options) {

@@ -1,4 +1,4 @@
-// The run without a script: the host shows FILE (the demo scene without one).
+// The run without a script: the host shows FILE.
 #pragma once
 
 #include <optional>
@@ -34,6 +34,12 @@ class ShowFileSource : public ScriptSource {
   bool announced_ = false;          // a new picture was announced to the host
   std::optional<std::string> notShown_;
 };
+
+// The folder of the demo scene (demo.rud and the scenes it leads to), found
+// beside the executable: PREFIX/share/dorvik for PREFIX/bin/dorvik, or the
+// share/dorvik that a build makes beside its executables. Nothing, with the
+// reason in error, when it is not there.
+std::optional<std::string> DemoFolder(std::string* error);
 
 // Runs Dorvik showing FILE. The exit status is RunSession's, except that a
 // headless run whose FILE was not shown ends with kNotShownStatus where it

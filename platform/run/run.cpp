@@ -4,6 +4,7 @@
 
 #include "display/png.h"
 #include "display/window.h"
+#include "gdi/font.h"
 #include "gdi/screen.h"
 #include "kernel/kernel_run.h"
 #include "kernel/modules.h"
@@ -23,6 +24,8 @@ void Start(const Settings& settings) {
   g_policy = AnswerPolicy::Default;
   runtime::Start(settings);
   kernel::Start(settings);
+  if (!settings.fontPath.empty() && settings.fontPath != gdi::SystemFontPath())
+    gdi::SetSystemFontPath(settings.fontPath);
   gdi::StartDisplay(settings.screenWidth, settings.screenHeight, settings.depth);
   user::Start(settings);
   user::SetIdleStep(IdleStep);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image4.h"
+#include "tools/common/usage.h"
 
 using namespace artwork;
 
@@ -110,11 +111,13 @@ Image4 Logo() {
 
 }  // namespace
 
+const tools::Usage kUsage = {"dorvik-artwork",
+                             "Usage: dorvik-artwork FOLDER\n"
+                             "Draws the program's bitmaps and icon into FOLDER.\n"};
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dorvik-artwork <folder>\n");
-    return 2;
-  }
+  if (tools::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc != 2) return tools::UsageError(kUsage);
   const std::string dir = std::string(argv[1]) + "/";
   try {
     WriteFile(dir + "whgray_ptn.bmp", BitmapFile(Pattern()));

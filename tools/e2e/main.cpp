@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/usage.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -170,11 +172,15 @@ bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::pat
 
 }  // namespace
 
+const tools::Usage kUsage = {
+    "dorvik-e2e",
+    "Usage: dorvik-e2e DORVIK CASE_DIR WORK_DIR\n"
+    "Runs one end-to-end case with the command DORVIK and compares what it produced;\n"
+    "UPDATE_EXPECTED=1 rewrites the case's expected files instead.\n"};
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: dorvik-e2e DORVIK CASE_DIR WORK_DIR\n";
-    return 2;
-  }
+  if (tools::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc != 4) return tools::UsageError(kUsage);
   fs::path dorvik = fs::absolute(argv[1]), dir = fs::absolute(argv[2]),
            work = fs::absolute(argv[3]);
   bool update =

@@ -9,21 +9,23 @@
 #include <vector>
 
 #include "emit.h"
+#include "tools/common/usage.h"
 #include "rc_error.h"
 #include "script.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: dorvik-rc --module NAME --symbol SYMBOL -o OUT.cpp [-I DIR]... SCRIPT.rc...\n");
-  return 2;
-}
+const tools::Usage kUsage = {
+    "dorvik-rc",
+    "Usage: dorvik-rc --module NAME --symbol SYMBOL -o OUT.cpp [-I DIR]... SCRIPT.rc...\n"
+    "Compiles resource scripts into one C++ source file.\n"};
+
+int Usage() { return tools::UsageError(kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::AnswerHelp(argc, argv, kUsage)) return 0;
   std::string moduleName, symbol, output;
   std::vector<std::string> includes, scripts;
   for (int i = 1; i < argc; ++i) {

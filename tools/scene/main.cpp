@@ -13,8 +13,19 @@
 
 #include "cases.h"
 #include "scenes.h"
+#include "tools/common/usage.h"
+
+namespace {
+
+const tools::Usage kUsage = {
+    "dorvik-scene",
+    "Usage: dorvik-scene --picpack PATH/dorvik-picpack [--cases] OUTDIR\n"
+    "Draws the demo scene (or, with --cases, the pictures of the test cases) into OUTDIR.\n"};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::AnswerHelp(argc, argv, kUsage)) return 0;
   std::string picpack, outDir;
   bool cases = false;
   for (int i = 1; i < argc; i++) {
@@ -28,10 +39,7 @@ int main(int argc, char** argv) {
     else
       outDir.clear(), i = argc;
   }
-  if (picpack.empty() || outDir.empty()) {
-    std::fprintf(stderr, "usage: dorvik-scene --picpack PATH/dorvik-picpack [--cases] OUTDIR\n");
-    return 2;
-  }
+  if (picpack.empty() || outDir.empty()) return tools::UsageError(kUsage);
   scene::Output out{outDir, picpack, {}};
   if (cases)
     scene::DrawCases(out);

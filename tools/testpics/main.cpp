@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/usage.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -216,7 +218,13 @@ long Number(const char* text) {
 
 }  // namespace
 
+const tools::Usage kUsage = {
+    "dorvik-testpics",
+    "Usage: dorvik-testpics make DIR | blocks FILE SIDE | patch FILE OFFSET BYTE...\n"
+    "Writes the picture test fixtures.\n"};
+
 int main(int argc, char** argv) {
+  if (tools::AnswerHelp(argc, argv, kUsage)) return 0;
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "make" && argc == 3) {
     for (const Spec& s : kFixtures) Write(std::string(argv[2]) + "/" + s.name, BitmapFile(s));
@@ -236,5 +244,5 @@ int main(int argc, char** argv) {
     if (!f) Fail(std::string("cannot patch ") + argv[2]);
     return 0;
   }
-  Fail("usage: dorvik-testpics make DIR | blocks FILE SIDE | patch FILE OFFSET BYTE...");
+  return tools::UsageError(kUsage);
 }

@@ -49,6 +49,7 @@ struct Settings {
   std::string systemDir;   // host directory of the system directory
   std::string programDir;  // host directory the program was started from
   MemoryLimits memory = DefaultMemoryLimits();
+  std::string fontPath;  // the system font's hex file; empty: the one in use (the build's)
 };
 
 // Starts the platform: display, clock, drives, tables. One run per process.

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The installed command on its own: installs the build into a temporary
+# prefix (prefix) or unpacks the Debian package made from it (deb), hides the
+# source tree's samples in a mount namespace of its own, and plays the
+# installed demo headless: its snapshot and event log are the build's.
+#   install_test.sh prefix|deb BUILD_DIR SOURCE_DIR
+# Exits with 77 (skipped) only when a tool it needs is absent.
+set -euo pipefail
+kind=$1 build=$2 source=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+unshare --map-root-user --mount true 2>/dev/null || skip "no private mount namespace (unshare)"
+
+usr=$work/root/usr
+case $kind in
+  prefix)
+    cmake --install "$build" --prefix "$usr" >/dev/null
+    ;;
+  deb)
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is missing"
+    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
+    deb=$(ls "$work"/package/dorvik_*.deb)
+    depends=$(dpkg-deb --field "$deb" Depends)
+    for needed in libpng16-16 libsdl2-2.0-0 unifont; do
+      [[ $depends == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; exit 1; }
+    done
+    dpkg-deb --extract "$deb" "$work/root"
+    ;;
+esac
+for file in bin/dorvik bin/dorvik-picpack share/dorvik/demo.rud share/man/man1/dorvik.1 \
+            share/man/man1/dorvik-picpack.1 share/doc/dorvik/README.md \
+            share/bash-completion/completions/dorvik; do
+  [ -e "$usr/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+bash -n "$usr/share/bash-completion/completions/dorvik"
+
+"$build/dorvik" --headless --seed 1 --run 2000 --snapshot "$work/build.png" \
+  --events "$work/build.events"
+mkdir "$work/empty"
+unshare --map-root-user --mount sh -c \
+  'mount --bind "$1" "$2/samples" && test ! -e "$2/samples/demo.rud" && cd "$3" &&
+   "$4/bin/dorvik" --headless --seed 1 --run 2000 --snapshot installed.png \
+     --events installed.events' \
+  sh "$work/empty" "$source" "$work" "$usr"
+cmp "$work/build.png" "$work/installed.png"
+cmp "$work/build.events" "$work/installed.events"
+"$usr/bin/dorvik-picpack" --help >/dev/null
+# Without its demo scene the installed command says so.
+rm -r "$usr/share/dorvik"
+status=0
+error=$("$usr/bin/dorvik" --headless 2>&1) || status=$?
+[ "$status" -eq 2 ] && [ "$error" = "dorvik: $usr/share/dorvik/demo.rud: the demo scene is not installed" ] ||
+  { echo "without the demo scene: status $status, $error"; exit 1; }
+echo "$kind: the installed $("$usr/bin/dorvik" --version) plays the build's demo"
