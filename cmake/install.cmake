@@ -55,7 +55,7 @@ if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libpng16-16, libsdl2-2.0-0, unifont")
+      "libc6, libstdc++6, libgcc-s1, libpng16-16, libsdl2-2.0-0, libwebp7, libwebpmux3, libgif7, unifont")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 include(CPack)
