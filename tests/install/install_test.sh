@@ -37,6 +37,21 @@ for file in bin/dorvik bin/dorvik-picpack share/dorvik/demo.rud share/man/man1/d
   [ -e "$usr/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 bash -n "$usr/share/bash-completion/completions/dorvik"
+# The completion offers the options and their values, where bash-completion is.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  completed=$(PATH="$usr/bin:$PATH" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    complete_words() {
+      COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMP_LINE="$*" COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
+      _dorvik dorvik "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+      echo "${COMPREPLY[*]}"
+    }
+    complete_words dorvik --dep
+    complete_words dorvik --mode s' sh "$usr/share/bash-completion/completions/dorvik")
+  [ "$completed" = $'--depth\nstandard' ] || { echo "completion: $completed"; exit 1; }
+fi
 
 "$build/dorvik" --headless --seed 1 --run 2000 --snapshot "$work/build.png" \
   --events "$work/build.events"
