@@ -197,4 +197,37 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
   DeleteDC(dc);
 }
 
+// A conversion large enough to match through the grid, onto the 8-bit display
+// through a realised palette: the same surface as pixel by pixel.
+TEST_F(DibFastTest, LargeRgbPicturesOnTheEightBitDisplay) {
+  StartScreen(64, 48, 8);
+  std::mt19937 random(18);
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  std::vector<uint8_t> storage(4 + 4 * 64);
+  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 64;
+  for (int i = 0; i < 64; ++i)
+    lp->palPalEntry[i] = {static_cast<BYTE>(random()), static_cast<BYTE>(random()),
+                          static_cast<BYTE>(random()), PC_NOCOLLAPSE};
+  HPALETTE palette = CreatePalette(lp);
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  const int width = 300, height = 256;
+  for (int bits : {16, 24, 32}) {
+    Dib d = Dib::Info(width, height, bits, {});
+    d.bits.resize(static_cast<size_t>(width) * bits / 8 * height);
+    for (uint8_t& b : d.bits) b = static_cast<uint8_t>(random());
+    DibFormat f;
+    ASSERT_TRUE(gdi::ReadDibFormat(d.info(), DIB_RGB_COLORS, f));
+    Surface fast = gdi::MakeSurface(width, height, 8), plain = gdi::MakeSurface(width, height, 8);
+    ASSERT_TRUE(gdi::DibToSurface(f, d.bits.data(), 0, height, gdi::FindDC(dc), fast));
+    ASSERT_TRUE(gdi::DibToSurfacePerPixel(f, d.bits.data(), 0, height, gdi::FindDC(dc), plain));
+    EXPECT_TRUE(fast.pixels == plain.pixels) << bits << " bits";
+  }
+  SelectPalette(dc, old, FALSE);
+  DeleteObject(palette);
+  DeleteDC(dc);
+}
+
 }  // namespace
