@@ -13,6 +13,7 @@
 #include "kernel/cp932_text.h"
 #include "win16/kernel.h"
 #include "win16/run.h"
+#include "win16/testing.h"
 
 namespace kernel {
 namespace {
@@ -68,11 +69,6 @@ const RESOURCE_BLOB* FindBitmapResource(HINSTANCE instance, LPCSTR name) {
 const RESOURCE_BLOB* FindIconResource(HINSTANCE instance, LPCSTR name) {
   const RESOURCE_MODULE* m = ModuleResources(instance);
   return m ? FindNamed(m->icons, m->iconCount, name) : nullptr;
-}
-
-void OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog) {
-  const RESOURCE_MODULE* m = ModuleResources(instance);
-  if (m && dialog && dialog->name) g_overrides.emplace_back(m, dialog);
 }
 
 void ReleaseModules() {
@@ -153,4 +149,9 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     return n;
   }
   return 0;
+}
+
+void testing_controls::OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog) {
+  const RESOURCE_MODULE* m = kernel::ModuleResources(instance);
+  if (m && dialog && dialog->name) kernel::g_overrides.emplace_back(m, dialog);
 }

@@ -13,7 +13,5 @@ const RESOURCE_BLOB* FindIconResource(HINSTANCE instance, LPCSTR name);
 // Called by run::FreeModule when the last instance of a module is released,
 // so that the layers above free what they keep for it (classes, icons).
 void SetModuleReleaseHandler(void (*handler)(const RESOURCE_MODULE* module));
-// Test control: replaces a dialog template of a module for the rest of the run.
-void OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog);
 
 }  // namespace kernel

@@ -4,13 +4,20 @@
 #include <deque>
 #include <functional>
 
-#include "kernel/modules.h"
 #include "support.h"
 
 namespace controls_test {
 namespace {
 
 using Action = std::function<void(HWND dialog)>;
+
+// The About template as the resource script gives it.
+const RESOURCE_DIALOG* AboutTemplate() {
+  for (WORD i = 0; i < kDorvikResources.dialogCount; i++)
+    if (lstrcmpi(kDorvikResources.dialogs[i].name, ABOUT_DIALOG_NAME) == 0)
+      return &kDorvikResources.dialogs[i];
+  return nullptr;
+}
 
 // Runs the About box as the shell does, doing one action at each idle step
 // of its modal loop. An idle step after the last action means the box did
@@ -230,7 +237,7 @@ TEST(AboutBox, LongTextsAreCutToTheirBuffers) {
 
 // The template as the resource script gives it.
 TEST(AboutBox, Template) {
-  const RESOURCE_DIALOG* d = kernel::FindDialogResource(hInstance, ABOUT_DIALOG_NAME);
+  const RESOURCE_DIALOG* d = AboutTemplate();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->style, (DWORD)(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
   EXPECT_EQ(d->x, 18);
@@ -285,14 +292,14 @@ TEST(AboutBoxDeathTest, TemplateWithoutNoticeControl) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        const RESOURCE_DIALOG* d = kernel::FindDialogResource(hInstance, ABOUT_DIALOG_NAME);
+        const RESOURCE_DIALOG* d = AboutTemplate();
         static std::vector<RESOURCE_CONTROL> controls;
         for (int i = 0; i < d->controlCount; i++)
           if (d->controls[i].id != IDC_ABOUT_NOTICE) controls.push_back(d->controls[i]);
         static RESOURCE_DIALOG broken = *d;
         broken.controls = controls.data();
         broken.controlCount = static_cast<WORD>(controls.size());
-        kernel::OverrideDialogResource(hInstance, &broken);
+        testing_controls::OverrideDialogResource(hInstance, &broken);
         run::SetEventSink([](const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); });
         SetAboutTexts(ABOUT_VERSION, DORVIK_NOTICE_TEXT);
         DialogBox(hInstance, ABOUT_DIALOG_NAME, hParent, (DLGPROC)ABOUTPROC);

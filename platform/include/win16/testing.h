@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "win16/resources.h"
+
 namespace testing_controls {
 
 // Calls that can be made to fail on demand.
@@ -44,5 +46,8 @@ bool ShouldFail(Fault fault);
 // "font", "global", "procinstance", "timer", "hook", "file", "class"...
 // Kinds whose count is 0 are left out.
 std::map<std::string, int> LiveObjects();
+
+// Replaces a dialog template of a module for the rest of the run.
+void OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog);
 
 }  // namespace testing_controls

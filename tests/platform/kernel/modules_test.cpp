@@ -57,7 +57,7 @@ TEST_F(ModulesTest, ResourcesByNameOrNumber) {
   EXPECT_EQ(kernel::FindBitmapResource(h, "ICON_1"), nullptr);
   EXPECT_EQ(kernel::FindIconResource(h, "Icon_1"), &kIcons[0]);
   EXPECT_EQ(kernel::FindDialogResource(h, "Dlg_About"), &kDialogs[0]);
-  kernel::OverrideDialogResource(h, &kReplacement);
+  testing_controls::OverrideDialogResource(h, &kReplacement);
   EXPECT_EQ(kernel::FindDialogResource(h, "DLG_ABOUT"), &kReplacement);
   EXPECT_EQ(kernel::FindDialogResource(h, nullptr), nullptr);
   run::FreeModule(h);
