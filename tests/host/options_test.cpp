@@ -1,5 +1,6 @@
 // The options of the `dorvik` command: values, defaults and usage errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -141,8 +142,9 @@ TEST(CommandOptions, UsageErrors) {
 }
 
 TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
-  std::filesystem::path dir = testing::TempDir() + "options-paths-" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name();
+  // The process's own folder: whole test runs may run side by side.
+  std::filesystem::path dir =
+      testing::TempDir() + "dorvik-options-paths-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   std::string file = (dir / "a.bmp").string();
   std::FILE* f = std::fopen(file.c_str(), "w");

@@ -1,11 +1,14 @@
 // Text in the system font: glyph cells, background modes, DrawText layout and
 // the font file.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "gdi/font.h"
 #include "gdi_fixture.h"
@@ -96,8 +99,8 @@ class SmallFontTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    // One file a test: tests may run side by side.
-    path = ::testing::TempDir() + "small_font_" +
+    // One file a test process: tests, and whole test runs, may run side by side.
+    path = ::testing::TempDir() + "dorvik-small-font-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex";
     std::ofstream out(path);
     out << "0041:" << std::string(14, '0') << "FF81" << std::string(14, '0') << "\n";  // rows 7, 8
