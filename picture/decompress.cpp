@@ -14,6 +14,18 @@ BYTE abLzssRing[LZSS_RING_SIZE];
 
 namespace {
 
+// Copies a literal run (the blocks never overlap): 16 bytes at a time, the
+// last 16 overlapping the ones before; a run shorter than 16 byte by byte.
+void CopyUnits(BYTE* out, const BYTE* in, LONG bytes) {
+  if (bytes < 16) {
+    for (LONG i = 0; i < bytes; i++) out[i] = in[i];
+    return;
+  }
+  LONG i = 0;
+  for (; i + 16 <= bytes; i += 16) std::memcpy(out + i, in + i, 16);
+  if (i < bytes) std::memcpy(out + bytes - 16, in + bytes - 16, 16);
+}
+
 // Writes `bytes` bytes of the 4-byte unit repeated (the last unit may be cut
 // at the output's end): 16 bytes at a time, the last 16 overlapping the ones
 // before when the run is not a whole number of them.
@@ -52,7 +64,7 @@ int16_t DecodeRunTable(BYTE* lpOut, LONG lOutSize, const BYTE* lpIn, LONG lInSiz
       LONG units = c & 0x7F;
       if (units * 4 > lInSize - p - 1) break;  // literal run cut off by the input's end
       LONG bytes = std::min(units * 4, lOutSize - n);
-      std::memcpy(lpOut + n, lpIn + p + 1, static_cast<size_t>(bytes));
+      CopyUnits(lpOut + n, lpIn + p + 1, bytes);
       n += bytes;
       p += 1 + 4 * units;
       continue;
