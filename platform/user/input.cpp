@@ -15,7 +15,8 @@ struct Input {
   POINT cursorPos{0, 0};
   HCURSOR cursor = 0;
   int cursorShown = 0;
-  BYTE keys[256] = {};  // 0x80 while down, 0x01 toggled by each press
+  KeyStates keys{};         // now
+  KeyStates messageKeys{};  // as of the input message last retrieved
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
@@ -93,6 +94,13 @@ bool IsDoubleClick(HWND hwnd, UINT down, POINT pt) {
   return dbl;
 }
 
+// Input that is handled at once (the non-client mouse) sees the key state of
+// now, as if it had been queued and retrieved.
+void SendInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_input.messageKeys = g_input.keys;
+  SendMessage(hwnd, message, wParam, lParam);
+}
+
 void KillFocusQuietly() {
   HWND old = g_input.focus;
   g_input.focus = 0;
@@ -144,12 +152,16 @@ void ActivateAnother(HWND leaving) {
 
 void StartInput() { g_input = Input{}; }
 
+const KeyStates& AsyncKeyStates() { return g_input.keys; }
+
+void SetMessageKeyStates(const KeyStates& keys) { g_input.messageKeys = keys; }
+
 void InjectMouseMove(int x, int y) {
   POINT pt{x, y};
   g_input.cursorPos = pt;
   if (ScrollTracking()) return TrackScrollMouse(WM_MOUSEMOVE, pt);
   if (g_input.capture) {
-    PostMessage(g_input.capture, WM_MOUSEMOVE, KeyFlags(), ClientPoint(g_input.capture, pt));
+    PostInputMessage(g_input.capture, WM_MOUSEMOVE, KeyFlags(), ClientPoint(g_input.capture, pt));
     return;
   }
   int hit = HTNOWHERE;
@@ -158,9 +170,9 @@ void InjectMouseMove(int x, int y) {
   SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(hit, WM_MOUSEMOVE));
   if (hit == HTERROR || !Find(target)) return;
   if (hit == HTCLIENT)
-    PostMessage(target, WM_MOUSEMOVE, KeyFlags(), ClientPoint(target, pt));
+    PostInputMessage(target, WM_MOUSEMOVE, KeyFlags(), ClientPoint(target, pt));
   else
-    SendMessage(target, WM_NCMOUSEMOVE, (WPARAM)hit, MAKELPARAM(x, y));
+    SendInput(target, WM_NCMOUSEMOVE, (WPARAM)hit, MAKELPARAM(x, y));
 }
 
 void InjectMouseButton(run::MouseButton button, bool down, int x, int y) {
@@ -175,7 +187,7 @@ void InjectMouseButton(run::MouseButton button, bool down, int x, int y) {
   if (down) CloseMenuOutside(pt);
   if (g_input.capture) {
     if (down) g_input.lastWindow = 0;  // a press elsewhere ends any double click
-    PostMessage(g_input.capture, message, KeyFlags(), ClientPoint(g_input.capture, pt));
+    PostInputMessage(g_input.capture, message, KeyFlags(), ClientPoint(g_input.capture, pt));
     return;
   }
   int hit = HTNOWHERE;
@@ -197,13 +209,13 @@ void InjectMouseButton(run::MouseButton button, bool down, int x, int y) {
       message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
     else if (down && !(w->cls->style & CS_DBLCLKS))
       g_input.lastWindow = 0;
-    PostMessage(target, message, KeyFlags(), ClientPoint(target, pt));
+    PostInputMessage(target, message, KeyFlags(), ClientPoint(target, pt));
     return;
   }
   UINT nc = left ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP)
                  : (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP);
   if (down && IsDoubleClick(target, nc, pt)) nc = left ? WM_NCLBUTTONDBLCLK : WM_NCRBUTTONDBLCLK;
-  SendMessage(target, nc, (WPARAM)hit, MAKELPARAM(x, y));
+  SendInput(target, nc, (WPARAM)hit, MAKELPARAM(x, y));
 }
 
 // Keys go to the focus window; with no focus, to the active window as
@@ -221,7 +233,7 @@ void InjectKey(int virtualKey, bool down) {
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lParam =
       1 | (alt ? (1L << 29) : 0) | (repeat ? (1L << 30) : 0) | (down ? 0 : (LPARAM)0xC0000000);
-  PostMessage(target, message, (WPARAM)virtualKey, lParam);
+  PostInputMessage(target, message, (WPARAM)virtualKey, lParam);
 }
 
 }  // namespace user
@@ -257,8 +269,13 @@ HWND GetCapture(void) { return g_input.capture; }
 
 int GetKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey > 255) return 0;
-  BYTE k = g_input.keys[virtualKey];
+  BYTE k = g_input.messageKeys[virtualKey];
   return (int)(int16_t)(((k & 0x80) ? 0xFF80 : 0) | (k & 1));
+}
+
+int GetAsyncKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  return (g_input.keys[virtualKey] & 0x80) ? (int)(int16_t)0x8000 : 0;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 #include "kernel/procinstance.h"
 #include "runtime/clock.h"
@@ -19,8 +20,13 @@ namespace {
 constexpr size_t kQueueLimit = 120;
 constexpr HWND kBroadcast = 0xFFFF;
 
+struct Posted {
+  MSG msg;
+  std::optional<KeyStates> keys;  // an input message's key state when it was queued
+};
+
 struct Queue {
-  std::deque<MSG> posted;
+  std::deque<Posted> posted;
   bool quit = false;
   int quitCode = 0;
   DWORD lastTime = 0;
@@ -50,9 +56,11 @@ MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Take(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
   for (auto it = g_queue.posted.begin(); it != g_queue.posted.end(); ++it) {
-    if (!Matches(*it, hwnd, first, last)) continue;
-    *msg = *it;
-    if (remove) g_queue.posted.erase(it);
+    if (!Matches(it->msg, hwnd, first, last)) continue;
+    *msg = it->msg;
+    if (!remove) return true;
+    if (it->keys) SetMessageKeyStates(*it->keys);
+    g_queue.posted.erase(it);
     return true;
   }
   if (g_queue.quit) {
@@ -81,7 +89,13 @@ LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void RemoveMessagesOf(HWND hwnd) {
   auto& q = g_queue.posted;
-  for (auto it = q.begin(); it != q.end();) it = it->hwnd == hwnd ? q.erase(it) : it + 1;
+  for (auto it = q.begin(); it != q.end();) it = it->msg.hwnd == hwnd ? q.erase(it) : it + 1;
+}
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PostMessage(hwnd, message, wParam, lParam)) return FALSE;
+  g_queue.posted.back().keys = AsyncKeyStates();
+  return TRUE;
 }
 
 void StartQueue() { g_queue = Queue{}; }
@@ -105,7 +119,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (hwnd != 0 && !IsWindow(hwnd)) return FALSE;
   if (g_queue.posted.size() >= kQueueLimit) return FALSE;
-  g_queue.posted.push_back(Stamp(hwnd, message, wParam, lParam));
+  g_queue.posted.push_back({Stamp(hwnd, message, wParam, lParam), std::nullopt});
   return TRUE;
 }
 

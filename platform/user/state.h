@@ -3,6 +3,7 @@
 // Find is valid only until the next call that may destroy windows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,7 +96,11 @@ void FinishClasses();
 void ReleaseClassesOf(const RESOURCE_MODULE* module);
 
 // ---- Messages (queue.cpp) ----
+using KeyStates = std::array<BYTE, 256>;  // per virtual key: 0x80 while down, 0x01 toggled
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a key or mouse message that carries the key state of now: retrieving
+// it makes that state the one GetKeyState reports.
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void RemoveMessagesOf(HWND hwnd);
 void StartQueue();
 bool QueueReady();  // posted, quit, paint or due timer
@@ -143,6 +148,9 @@ void TrackScrollMouse(UINT message, POINT screen);
 HBRUSH SysColorBrush(int index);  // a stock brush when there is one, else 0
 
 // ---- Input (input.cpp) ----
+const KeyStates& AsyncKeyStates();
+// GetKeyState answers from these: the state an input message carries.
+void SetMessageKeyStates(const KeyStates& keys);
 void ForgetWindowInput(HWND hwnd);  // focus, capture, activation of a dying window
 void ActivateWindow(HWND hwnd, int how);
 void ActivateAnother(HWND leaving);

@@ -462,8 +462,11 @@ HWND GetFocus(void);
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture(void);
 HWND GetCapture(void);
-int GetKeyState(int virtualKey);    // high bit set while down
-HCURSOR SetCursor(HCURSOR cursor);  // previous cursor
+// As of the input message last retrieved: high bit set while down, bit 0
+// toggled by each press.
+int GetKeyState(int virtualKey);
+int GetAsyncKeyState(int virtualKey);  // now: high bit set while down
+HCURSOR SetCursor(HCURSOR cursor);     // previous cursor
 void GetCursorPos(POINT* out);
 void SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);

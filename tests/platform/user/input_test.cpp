@@ -166,9 +166,9 @@ TEST_F(Input, FocusAndKeys) {
   EXPECT_EQ(GetFocus(), b);
   Log().clear();
   user::InjectKey(VK_DOWN, true);
-  EXPECT_LT(GetKeyState(VK_DOWN), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_DOWN), 0);
   user::InjectKey(VK_DOWN, false);
-  EXPECT_GE(GetKeyState(VK_DOWN), 0);
+  EXPECT_GE(GetAsyncKeyState(VK_DOWN), 0);
   Pump();
   EXPECT_EQ(MessagesOf(b, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
   EXPECT_EQ(Count(a, WM_KEYDOWN), 0);
@@ -177,6 +177,42 @@ TEST_F(Input, FocusAndKeys) {
   user::InjectKey('A', false);
   Pump();
   ASSERT_EQ(Count(b, WM_CHAR), 1);
+}
+
+// Keys pressed and released before their messages are read: each message is
+// handled with the key state of its own moment, GetAsyncKeyState gives now.
+TEST_F(Input, GetKeyStateIsTheStateAsOfTheMessageBeingHandled) {
+  HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Pump();
+  SetFocus(w);
+  struct Seen {
+    UINT message;
+    WPARAM key;
+    int ctrl, end, asyncCtrl;
+  };
+  std::vector<Seen> seen;
+  Answer() = [&](HWND, UINT m, WPARAM wParam, LPARAM, LRESULT*) {
+    if (m == WM_KEYDOWN || m == WM_KEYUP)
+      seen.push_back(
+          {m, wParam, GetKeyState(VK_CONTROL), GetKeyState(VK_END), GetAsyncKeyState(VK_CONTROL)});
+    return false;
+  };
+  user::InjectKey(VK_CONTROL, true);
+  user::InjectKey(VK_END, true);
+  user::InjectKey(VK_END, false);
+  user::InjectKey(VK_CONTROL, false);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);  // nothing read yet
+  Pump();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].message, (UINT)WM_KEYDOWN);
+  EXPECT_EQ(seen[1].key, (WPARAM)VK_END);
+  EXPECT_LT(seen[1].ctrl, 0);
+  EXPECT_EQ(seen[1].end & 0x8001, 0x8001);  // down, toggled by the press
+  EXPECT_GE(seen[1].asyncCtrl, 0);
+  EXPECT_LT(seen[2].ctrl, 0);  // End up, Ctrl still down
+  EXPECT_EQ(seen[2].end & 0x8000, 0);
+  EXPECT_GE(seen[3].ctrl, 0);  // Ctrl up
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST_F(Input, ActivationMovesBetweenTopLevelWindows) {
