@@ -169,6 +169,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       return NcButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+      // The second press of a fast pair on a scroll bar is another press.
+      if ((int16_t)wParam == HTVSCROLL || (int16_t)wParam == HTHSCROLL)
+        return NcButtonDown(hwnd, wParam, lParam);
       if ((int16_t)wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
   }
