@@ -72,6 +72,9 @@ extern int16_t nKeyRed, nKeyGreen, nKeyBlue, nKeyRange;
 // Reads the script dir + name, rebuilds the base picture and the tables and
 // arms the timers. 0 on success, 1 on failure.
 int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name);
+// Deletes the bitmaps and palettes that the records own and clears every
+// record's handles and shared flag.
+void FreeTableBitmaps(AnimFrame* table, int count);
 
 // ---- Engine ---------------------------------------------------------------------
 #define ANIM_TIMER_ID 1
@@ -85,6 +88,8 @@ void TimerProc(HWND hwnd, UINT message, UINT id, DWORD time);
 void AnimationTick(HWND hwnd);
 UINT StartAnimationTimer(HWND hwnd, UINT elapse);  // 0 when given up
 void StopAnimationTimer(HWND hwnd);
+// The notice that an animation timer could not be set (none after shutdown).
+void ShowTimerStopped(HWND hwnd);
 void StartSequence(HWND hwnd);
 void SwitchSequence(HWND hwnd);
 void DrawAnimationFrame(HWND hwnd, int16_t index);

@@ -15,8 +15,8 @@ static WORD bLoadingNext = 0;
 #define MSG_TIMER_RETRY 5
 #define MSG_TIMER_STOPPED 27
 
-static void ShowTimerStopped(HWND hwnd) {
-  ShowMessageBox(hwnd, MSG_TIMER_STOPPED, 0, MB_ICONASTERISK);
+void ShowTimerStopped(HWND hwnd) {
+  if (!IsShutDown()) ShowMessageBox(hwnd, MSG_TIMER_STOPPED, 0, MB_ICONASTERISK);
 }
 
 UINT StartAnimationTimer(HWND hwnd, UINT elapse) {
@@ -92,6 +92,7 @@ void AnimationTick(HWND hwnd) {
   int16_t index = first + nStep;
   if (nStep == 0 && StartAnimationTimer(hwnd, FrameTable[index].interval) == 0)
     ShowTimerStopped(hwnd);
+  if (IsShutDown()) return;  // closed inside the timer question
   if (dwNextScriptTime >= 0 && GetCurrentTime() > (DWORD)dwNextScriptTime) {
     LoadNextScript(hwnd);
     return;
@@ -152,6 +153,7 @@ void SwitchSequence(HWND hwnd) {
   } else {
     StopAnimationTimer(hwnd);
   }
+  if (IsShutDown()) return;
   StartSequence(hwnd);
 }
 

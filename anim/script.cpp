@@ -46,7 +46,6 @@ int16_t nKeyRed = 0, nKeyGreen = 0, nKeyBlue = 0, nKeyRange = 0;
 #define CAPTION_SIZE 145
 #define DEFAULT_KEY_RANGE 5
 #define FIRST_TICK_MS 200
-#define MSG_TIMER_STOPPED 27
 
 // "なし" (none): the next script of a script that names none.
 static const char kNoNextScript[] = "\x82\xC8\x82\xB5";
@@ -84,7 +83,7 @@ static int NamesScript(LPCSTR name) {
   return lstrcmpi(MidText(name, dot + 1, 3), "rud") == 0;
 }
 
-static void FreeTableBitmaps(AnimFrame* table, int count) {
+void FreeTableBitmaps(AnimFrame* table, int count) {
   for (int i = 0; i < count; i++) {
     if (!table[i].shared) {
       if (table[i].hBitmap) DeleteObject(table[i].hBitmap);
@@ -165,6 +164,7 @@ static int AddFrame(HWND hwnd, AnimFrame* table, int16_t* pnLast, int16_t capaci
                                  &hHeader, &hBits);
   FreeGlobalBlock(&hHeader);
   FreeGlobalBlock(&hBits);
+  if (IsShutDown()) FreeTableBitmaps(rec, 1);
   if (lstrlen(szToken) < ANIM_NAME_SIZE)
     lstrcpy(rec->name, szToken);
   else
@@ -367,6 +367,8 @@ static int RunStatements(HWND hwnd) {
 }
 
 // The end of a successful load: first sequence, timers, next-script time.
+// The timer question can end with the program shut down: then nothing more
+// starts.
 static void FinishLoad(HWND hwnd) {
   SetWindowText(hwnd, szSavedCaption);
   FrameTable[nLastFrame + 1].sequence = nLastSequence + 1;
@@ -374,18 +376,18 @@ static void FinishLoad(HWND hwnd) {
   if (nLastSequence >= 0) {
     nCurrentSequence = RandomBelow(nLastSequence + 1);
     if (!bMouseMode) {
-      if (StartAnimationTimer(hwnd, FIRST_TICK_MS) == 0)
-        ShowMessageBox(hwnd, MSG_TIMER_STOPPED, 0, MB_ICONASTERISK);
+      if (StartAnimationTimer(hwnd, FIRST_TICK_MS) == 0) ShowTimerStopped(hwnd);
     } else {
       InstallClickHook();
     }
+    if (IsShutDown()) return;
     StartSequence(hwnd);
   }
   if (dwNextScriptTime >= 0)
     dwNextScriptTime = (int32_t)(GetCurrentTime() + (DWORD)dwNextScriptTime * 500);
   if (nLastOverlay >= 0) {
     if (SetTimer(hwnd, OVERLAY_TIMER_ID, OverlayTable[0].interval, 0) == 0) {
-      ShowMessageBox(hwnd, MSG_TIMER_STOPPED, 0, MB_ICONASTERISK);
+      ShowTimerStopped(hwnd);
     } else {
       bOverlayTimerOn = 1;
       nOverlayIndex = 0;
@@ -399,8 +401,9 @@ static void FinishLoad(HWND hwnd) {
 }
 
 // Everything after the slot is open: the header, the reset, the statements.
+// A load that finds the program shut down stops and fails.
 static int16_t ReadScript(HWND hwnd) {
-  if (FindScriptHeader()) {
+  if (FindScriptHeader() || IsShutDown()) {
     CloseFileSlot(nScriptSlot);
     return 1;
   }
@@ -408,13 +411,13 @@ static int16_t ReadScript(HWND hwnd) {
   for (;;) {
     LONG result = ReadScriptToken(hMainWnd, nScriptSlot, szToken);
     if (result == 0) break;
-    if (result < 0 || RunStatements(hwnd)) {
+    if (result < 0 || RunStatements(hwnd) || IsShutDown()) {
       CloseFileSlot(nScriptSlot);
       return 1;
     }
   }
   FinishLoad(hwnd);
-  return 0;
+  return IsShutDown();
 }
 
 int16_t LoadAnimationScript(HWND hwnd, LPCSTR dir, LPCSTR name) {

@@ -31,6 +31,7 @@ extern FARPROC lpfnTimerProc;  // procedure instance of TimerProc
 extern int16_t nWindowX, nWindowY, nWindowWidth, nWindowHeight;
 extern int16_t nScreenWidth, nScreenHeight;
 extern WORD bFatalError;
+extern WORD bShutDown;  // 1 once ShutdownInstance has released everything
 
 int WinMain(HINSTANCE hInst, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 HWND InitInstance(HINSTANCE hInst, HINSTANCE hPrevInstance, LPSTR lpCmdLine);
@@ -39,6 +40,10 @@ void OnCreateMain(HWND hwnd);
 int16_t ShutdownInstance(HWND hwnd, int16_t nCode);
 void ReportFatalError(HWND hwnd, int16_t nCode);
 WORD IsFatalError(void);
+// 1 once the program has shut down. Work that resumes afterwards (a load
+// whose message box ran the modal loop in which Dorvik was closed) stops and
+// frees what it made.
+WORD IsShutDown(void);
 // 0 registered, 1 RegisterClass failed (message 4 shown).
 int16_t RegisterWindowClass(UINT style, WNDPROC lpfnWndProc, int cbClsExtra, int cbWndExtra,
                             HINSTANCE hInst, HICON hIcon, HCURSOR hCursor, HBRUSH hbrBackground,

@@ -135,6 +135,7 @@ void OnShowFile(HWND hwnd, LPCSTR lpszPath) {
     lstrcpy(szName, MidText(lpszPath, nPos + 1, SHOWFILE_PART_SIZE - 1));
   }
   LoadAndShowPicture(hwnd, szDir, szName);
+  if (IsShutDown()) return;  // closed inside one of the load's boxes
   UpdateWindow(hHostWnd);
   InvalidateRect(hScreenWnd, 0, TRUE);
   UpdateWindow(hScreenWnd);

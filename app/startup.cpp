@@ -16,6 +16,7 @@ FARPROC lpfnTimerProc;
 int16_t nWindowX, nWindowY, nWindowWidth, nWindowHeight;
 int16_t nScreenWidth, nScreenHeight;
 WORD bFatalError;
+WORD bShutDown;
 
 #define MAIN_CLASS_STYLE (CS_HREDRAW | CS_VREDRAW)
 
@@ -142,16 +143,11 @@ void OnCreateMain(HWND hwnd) {
   }
 }
 
-static void DeleteIfSet(HGDIOBJ hObject) {
-  if (hObject) DeleteObject(hObject);
-}
-
-static void DeleteTableObjects(const AnimFrame* lpTable, int nCount) {
-  for (int i = 0; i < nCount; i++) {
-    if (lpTable[i].shared) continue;
-    DeleteIfSet(lpTable[i].hBitmap);
-    DeleteIfSet(lpTable[i].hPalette);
-  }
+// Each released handle is cleared, so that work resuming after shutdown
+// never uses or deletes it again.
+static void DeleteIfSet(HGDIOBJ* phObject) {
+  if (*phObject) DeleteObject(*phObject);
+  *phObject = 0;
 }
 
 int16_t ShutdownInstance(HWND hwnd, int16_t nCode) {
@@ -161,12 +157,13 @@ int16_t ShutdownInstance(HWND hwnd, int16_t nCode) {
   if (bOverlayTimerOn) KillTimer(hwnd, OVERLAY_TIMER_ID);
   FreeCustomControlResources();
   CloseAllFileSlots();
-  DeleteIfSet(hCurrentBitmap);
-  DeleteIfSet(hCurrentPalette);
-  DeleteIfSet(hSavedBackground);
-  DeleteTableObjects(FrameTable, MAX_ANIM_FRAMES);
-  DeleteTableObjects(OverlayTable, MAX_OVERLAY_FRAMES);
+  DeleteIfSet(&hCurrentBitmap);
+  DeleteIfSet(&hCurrentPalette);
+  DeleteIfSet(&hSavedBackground);
+  FreeTableBitmaps(FrameTable, MAX_ANIM_FRAMES);
+  FreeTableBitmaps(OverlayTable, MAX_OVERLAY_FRAMES);
   RemoveClickHook();
+  bShutDown = 1;
   if (nCode != 0) ReportFatalError(hwnd, nCode);
   return nCode;
 }
@@ -179,3 +176,5 @@ void ReportFatalError(HWND hwnd, int16_t nCode) {
 }
 
 WORD IsFatalError(void) { return bFatalError; }
+
+WORD IsShutDown(void) { return bShutDown; }

@@ -58,7 +58,10 @@ int16_t LoadAndShowPicture(HWND hWndOwner, LPCSTR lpszDir, LPCSTR lpszName) {
       ReadPictureFile(hWndOwner, lpszDir, lpszName, &hPalette, &x, &y, &hHeader, &hBits);
   FreeGlobalBlock(&hHeader);
   FreeGlobalBlock(&hBits);
-  if (hBitmap == 0) {
+  // A picture read after the program shut down (inside one of the reader's
+  // boxes) is not kept.
+  if (hBitmap == 0 || IsShutDown()) {
+    if (hBitmap) DeleteObject(hBitmap);
     if (hPalette) DeleteObject(hPalette);
     return 1;
   }
@@ -78,6 +81,10 @@ int16_t LoadAndShowPicture(HWND hWndOwner, LPCSTR lpszDir, LPCSTR lpszName) {
                                              hPalette, x, y, nKeyRed, nKeyGreen, nKeyBlue);
     DeleteObject(hBitmap);
     if (hPalette) DeleteObject(hPalette);
+    if (IsShutDown()) {
+      if (hComposed) DeleteObject(hComposed);
+      return 1;
+    }
     if (hComposed) {
       DeleteObject(hCurrentBitmap);
       hCurrentBitmap = hComposed;

@@ -72,8 +72,14 @@ int16_t OpenFileSlot(HWND hWndOwner, LPCSTR lpszPath, UINT style, int16_t nSlot,
   EmptyWindow(S);
   S->wOpenStyle = style;
   if (wBufferSize == 0) return 0;
-  S->hBuffer = AllocGlobalBlock(hWndOwner, wBufferSize);
-  if (S->hBuffer) return 0;
+  HGLOBAL hBuffer = AllocGlobalBlock(hWndOwner, wBufferSize);
+  // The slot may have been closed inside the memory question (the program
+  // shut down in its modal loop): then the block is not kept.
+  if (hBuffer && S->hFile == hFile) {
+    S->hBuffer = hBuffer;
+    return 0;
+  }
+  FreeGlobalBlock(&hBuffer);
   CloseFileSlot(nSlot);
   return 1;
 }

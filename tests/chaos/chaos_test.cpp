@@ -1,7 +1,9 @@
 // A seeded random host: each session is one `dorvik --headless` run of a
 // generated host script (windows made, attached and re-attached, good and
 // broken pictures and scripts shown, resizes, keys, clicks, waits, the About
-// box, answer policies, destruction and closing); the next session restarts
+// box, answer policies, destruction and closing, also while a question, a
+// message box or the About box is open or a load is under way); the next
+// session restarts
 // Dorvik. Every session must end normally: no crash, no sanitizer report, no
 // leaked object (status 3). A failure names its seed and keeps its script;
 //   DORVIK_CHAOS_SEED=N ctest --test-dir BUILD -R Chaos
@@ -49,7 +51,7 @@ class Host {
     out << "window host " << Between(64, 640) << " " << Between(48, 480) << "\nattach\n";
     for (int i = 0; i < steps; i++) {
       const std::string& name = windows[Between(0, static_cast<int>(windows.size()) - 1)];
-      switch (Between(0, 19)) {
+      switch (Between(0, 20)) {
         case 0:
           windows.push_back("w" + std::to_string(windows.size()));
           out << "window " << windows.back() << " " << Between(1, 800) << " " << Between(1, 600)
@@ -106,6 +108,14 @@ class Host {
         case 19:
           out << "show-raw " << Pick(odd_) << "\n";
           break;
+        case 20:
+          // An awkward moment: a box is left open, and the host closes Dorvik
+          // or destroys a window inside it.
+          if (Between(0, 3) == 0)
+            out << "answer manual\n"
+                << Pick(awkward_) << "\n"
+                << (Between(0, 1) ? std::string("close") : "destroy " + name) << "\n";
+          break;
       }
     }
     return out.str();
@@ -135,6 +145,16 @@ class Host {
                                    "d:\\..\\..\\..\\..\\etc",
                                    "d:\\shown.bmp.",
                                    "d:\\" + std::string(150, 'x') + ".bmp"};
+  // Steps that leave a box open with `answer manual`: the memory question (a
+  // picture of 1 GB), a file's message, the About box from the host and from
+  // the system menu, and script loads that raise boxes on the way.
+  std::vector<std::string> awkward_ = {"show-raw d:\\side-both32767.bmp",
+                                       "show-raw d:\\missing.bmp",
+                                       "about",
+                                       "sysabout",
+                                       "show-raw d:\\badframes.rud",
+                                       "show-raw d:\\inner.rud",
+                                       "show-raw e:\\demo.rud"};
   std::vector<std::string> keys_ = {"Left",     "Right", "Up",     "Down", "Home",  "End", "PageUp",
                                     "PageDown", "Enter", "Escape", "Tab",  "Space", "F1",  "A"};
   std::vector<std::string> clicks_ = {"click", "dblclick", "press", "release", "move"};
@@ -181,7 +201,7 @@ TEST(Chaos, RandomHostSessionsEndCleanly) {
   if (const char* one = std::getenv("DORVIK_CHAOS_SEED")) {
     seeds.push_back(static_cast<unsigned>(std::strtoul(one, nullptr, 10)));
   } else {
-    for (unsigned seed = 1; seed <= 16; seed++) seeds.push_back(seed);
+    for (unsigned seed = 1; seed <= 48; seed++) seeds.push_back(seed);
   }
   std::filesystem::path work = DORVIK_BINARY_DIR "/chaos";
   for (unsigned seed : seeds) {
