@@ -32,6 +32,7 @@ bool ScreenSize(Options& o, const std::string& s) {
     return false;
   o.screenWidth = static_cast<int>(w);
   o.screenHeight = static_cast<int>(h);
+  o.fixedScreen = true;
   return true;
 }
 

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::string> control;  // "-": standard input and output; else a socket's path
   int screenWidth = 1024;
   int screenHeight = 768;
+  bool fixedScreen = false;  // --screen given: a real window does not resize the screen
   int depth = 24;
   std::optional<unsigned> seed;
   run::WinMode mode = run::WinMode::Enhanced;

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "host/driver.h"
 #include "host/host_windows.h"
+#include "host/window_host.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -59,53 +60,8 @@ run::Settings SettingsOf(const Options& o) {
   s.memory = o.memory;
   const char* font = std::getenv("DORVIK_FONT");
   s.fontPath = !o.font.empty() ? o.font : font ? font : "";
+  s.screenFollowsWindow = !o.fixedScreen;
   return s;
-}
-
-// The real window's events become host actions between steps.
-void FollowWindow(Driver& driver) {
-  run::WindowEvents events;
-  // Closing the window asks Dorvik to close, as the host's own end would.
-  events.closed = [&driver] {
-    driver.QueueAction([] {
-      if (HWND main = DorvikMainWindow()) {
-        SendMessage(main, HM_CLOSE, 0, 0);
-      } else if (HWND hwnd = AnyHostWindow()) {
-        DestroyWindow(hwnd);
-      }
-    });
-  };
-  events.resized = [&driver](int width, int height) {
-    driver.QueueAction([width, height] {
-      if (HWND hwnd = AnyHostWindow()) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        MoveWindow(hwnd, r.left, r.top, width - r.left, height - r.top, TRUE);
-      }
-    });
-  };
-  events.fileDropped = [&driver](const std::string& path) {
-    Step show;
-    show.command = Command::Show;
-    show.text = path;
-    driver.QueueAction([&driver, show] { driver.Run(show); });
-  };
-  // F1 opens the About box, once: a press while it is asked for or open does
-  // nothing.
-  events.keyDown = [&driver](int key) {
-    if (key != VK_F1) return false;
-    static bool aboutAsked = false;
-    if (aboutAsked) return true;
-    aboutAsked = true;
-    driver.QueueAction([&driver] {
-      Step about;
-      about.command = Command::About;
-      driver.Run(about);
-      aboutAsked = false;
-    });
-    return true;
-  };
-  run::SetWindowEvents(std::move(events));
 }
 
 int LeakCheck() {
@@ -129,7 +85,8 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   }
   run::Start(SettingsOf(o));
   if (!o.headless && !run::WindowOpen()) {
-    std::fprintf(stderr, "dorvik: cannot open a window (use --headless)\n");
+    std::fprintf(stderr, "dorvik: cannot open a window (%s); use --headless\n",
+                 run::WindowError().c_str());
     run::Finish();
     CloseEventLog();
     return 2;
@@ -156,8 +113,12 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
     return 2;
   }
   for (const PlannedFault& f : o.faults) testing_controls::FailCall(f.fault, f.nth, f.count);
-  if (!o.headless) FollowWindow(driver);
-  run::SetIdleHandler([&driver] { return driver.Step(); });
+  if (o.headless) {
+    run::SetIdleHandler([&driver] { return driver.Step(); });
+  } else {
+    FollowWindow(driver, !o.fixedScreen);
+    run::SetIdleHandler([&driver] { return KeepWindowInStep() || driver.Step(); });
+  }
 
   HINSTANCE dorvik = run::LoadModule(&kDorvikResources);
   auto cmdline = run::Utf8ToCp932(o.cmdline);

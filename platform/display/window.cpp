@@ -1,12 +1,13 @@
-// The virtual screen in an SDL window, shown at its own scale (one screen
-// pixel per window pixel) from the top-left corner: a window smaller than the
-// screen crops it, and the window never grows beyond the screen. Mouse
-// positions are therefore screen coordinates as they are.
+// The virtual screen in an SDL window, shown from the top-left corner at an
+// integer scale (nearest neighbour): a window smaller than the scaled screen
+// crops it. Mouse positions are scaled back to screen coordinates.
 #include "display/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gdi/screen.h"
@@ -17,17 +18,25 @@
 namespace display {
 namespace {
 
+constexpr int kMaxScale = 8;
+
 struct Presenter {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  int width = 0;
+  int width = 0;  // the screen's size that the texture has
   int height = 0;
+  int scale = 1;
+  bool fixedScreen = true;
   uint64_t shown = ~uint64_t{0};  // screen generation last presented
+  std::vector<std::string> dropped;
+  bool dropping = false;  // between the start and the end of a drop
+  std::string title;
 };
 Presenter g_presenter;
 run::WindowEvents g_events;
 Input g_input;
+std::string g_error;
 bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 int VirtualKey(SDL_Keycode key) {
@@ -80,19 +89,67 @@ int VirtualKey(SDL_Keycode key) {
   }
 }
 
-void Render() {
+// Ctrl+Plus and Ctrl+Minus: the change of scale they ask for, else 0.
+int ScaleStep(const SDL_Keysym& key) {
+  if (!(key.mod & KMOD_CTRL)) return 0;
+  switch (key.sym) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return 1;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+// The window takes the scaled screen's size; with a fixed screen it may not
+// grow beyond it.
+void FitWindow() {
+  Presenter& p = g_presenter;
+  if (p.fixedScreen) SDL_SetWindowMaximumSize(p.window, p.width * p.scale, p.height * p.scale);
+  SDL_SetWindowSize(p.window, p.width * p.scale, p.height * p.scale);
+}
+
+void SetScale(int scale) {
+  Presenter& p = g_presenter;
+  scale = std::clamp(scale, 1, kMaxScale);
+  if (scale == p.scale) return;
+  p.scale = scale;
+  FitWindow();
+  p.shown = ~uint64_t{0};
+}
+
+// A texture of the screen's size, made anew when the screen changes size.
+bool FollowScreenSize() {
   Presenter& p = g_presenter;
   const gdi::Surface& screen = gdi::Screen();
+  if (p.texture && screen.width == p.width && screen.height == p.height) return true;
+  if (p.texture) SDL_DestroyTexture(p.texture);
+  p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                screen.width, screen.height);
+  if (!p.texture) return false;
+  p.width = screen.width;
+  p.height = screen.height;
+  FitWindow();
+  return true;
+}
+
+void Render() {
+  Presenter& p = g_presenter;
+  if (!FollowScreenSize()) return;
   std::vector<uint8_t> rgb;
-  gdi::ScreenToRgb(RECT{0, 0, screen.width, screen.height}, rgb);
-  if (rgb.size() == static_cast<size_t>(p.width) * p.height * 3)
-    SDL_UpdateTexture(p.texture, nullptr, rgb.data(), p.width * 3);
+  gdi::ScreenToRgb(RECT{0, 0, p.width, p.height}, rgb);
+  SDL_UpdateTexture(p.texture, nullptr, rgb.data(), p.width * 3);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(p.renderer, &w, &h);
-  SDL_Rect view{0, 0, std::min(w, p.width), std::min(h, p.height)};
+  SDL_Rect from{0, 0, std::min(w / p.scale, p.width), std::min(h / p.scale, p.height)};
+  SDL_Rect to{0, 0, from.w * p.scale, from.h * p.scale};
   SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.renderer);
-  SDL_RenderCopy(p.renderer, p.texture, &view, &view);
+  SDL_RenderCopy(p.renderer, p.texture, &from, &to);
 }
 
 void Present(bool always) {
@@ -103,29 +160,56 @@ void Present(bool always) {
   SDL_RenderPresent(p.renderer);
 }
 
+void DeliverDrop() {
+  Presenter& p = g_presenter;
+  std::vector<std::string> paths = std::move(p.dropped);
+  p.dropped.clear();
+  if (!paths.empty() && g_events.filesDropped) g_events.filesDropped(paths);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+  Presenter& p = g_presenter;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      p.shown = ~uint64_t{0};
+      if (g_events.resized) g_events.resized(e.data1 / p.scale, e.data2 / p.scale);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      p.shown = ~uint64_t{0};
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (g_events.focused) g_events.focused();
+      break;
+    default:
+      break;
+  }
+}
+
 void Handle(const SDL_Event& e) {
+  Presenter& p = g_presenter;
   switch (e.type) {
     case SDL_QUIT:
       if (g_events.closed) g_events.closed();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && g_events.resized)
-        g_events.resized(e.window.data1, e.window.data2);
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        g_presenter.shown = ~uint64_t{0};
+      HandleWindowEvent(e.window);
       break;
     case SDL_MOUSEMOTION:
-      g_input.mouseMove(e.motion.x, e.motion.y);
+      g_input.mouseMove(e.motion.x / p.scale, e.motion.y / p.scale);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
         g_input.mouseButton(
             e.button.button == SDL_BUTTON_LEFT ? run::MouseButton::Left : run::MouseButton::Right,
-            e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            e.type == SDL_MOUSEBUTTONDOWN, e.button.x / p.scale, e.button.y / p.scale);
       break;
     case SDL_KEYDOWN:
+      if (int step = ScaleStep(e.key.keysym)) {
+        SetScale(p.scale + step);
+        break;
+      }
+      [[fallthrough]];
     case SDL_KEYUP:
       if (int vk = VirtualKey(e.key.keysym.sym)) {
         bool down = e.type == SDL_KEYDOWN;
@@ -134,41 +218,58 @@ void Handle(const SDL_Event& e) {
         if (!down) g_taken[vk] = false;
       }
       break;
+    case SDL_DROPBEGIN:
+      p.dropping = true;
+      break;
     case SDL_DROPFILE:
-      if (g_events.fileDropped) g_events.fileDropped(e.drop.file);
+      p.dropped.emplace_back(e.drop.file);
       SDL_free(e.drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      p.dropping = false;
+      DeliverDrop();
       break;
     default:
       break;
   }
 }
 
+// Without a display server to connect to, or with only SDL's stand-ins for a
+// display (which show nothing to anyone), there is no display.
+bool DisplayNamed() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 void SetInput(const Input& input) { g_input = input; }
 
-bool OpenWindow(int width, int height) {
+bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   Presenter& p = g_presenter;
   if (p.window) return true;
+  g_error.clear();
   // Software rendering straight to the window: the screen is small, and no
   // GL driver is loaded (nor unloaded with what it keeps).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  p.window = SDL_CreateWindow("Dorvik", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, SDL_WINDOW_RESIZABLE);
-  if (p.window) {
-    SDL_SetWindowMaximumSize(p.window, width, height);
-    p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (p.renderer)
-    p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  width, height);
-  if (!p.texture) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!DisplayNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
+    g_error = "no display";
     CloseWindow();
     return false;
   }
-  p.width = width;
-  p.height = height;
+  p.scale = std::clamp(scale, 1, kMaxScale);
+  p.fixedScreen = fixedScreen;
+  p.title = "Dorvik";
+  p.window = SDL_CreateWindow(p.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              width * p.scale, height * p.scale, SDL_WINDOW_RESIZABLE);
+  if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!p.renderer || !FollowScreenSize()) {
+    g_error = SDL_GetError();
+    CloseWindow();
+    return false;
+  }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   Present(true);
   return true;
@@ -199,6 +300,8 @@ void Serve(std::optional<uint32_t> until) {
     Handle(e);
     while (g_presenter.window && SDL_PollEvent(&e)) Handle(e);
   }
+  // Files dropped without the drop's own start and end arrive as one drop.
+  if (!g_presenter.dropping) DeliverDrop();
   Present(false);
 }
 
@@ -221,4 +324,11 @@ RgbImage WindowPixels() {
 namespace run {
 void SetWindowEvents(WindowEvents events) { display::g_events = std::move(events); }
 bool WindowOpen() { return display::WindowOpen(); }
+std::string WindowError() { return display::g_error; }
+void SetWindowTitle(const std::string& title) {
+  display::Presenter& p = display::g_presenter;
+  if (!p.window || title == p.title) return;
+  p.title = title;
+  SDL_SetWindowTitle(p.window, title.c_str());
+}
 }  // namespace run

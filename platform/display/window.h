@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "display/png.h"
 #include "win16/run.h"
@@ -19,9 +20,10 @@ struct Input {
 };
 void SetInput(const Input& input);
 
-// Opens the window on the virtual screen of width x height; false when no
-// window can be opened (no display).
-bool OpenWindow(int width, int height);
+// Opens the window on the virtual screen of width x height at scale window
+// pixels per screen pixel; false when no window can be opened (no display).
+// With a fixed screen the window may not grow beyond the scaled screen.
+bool OpenWindow(int width, int height, int scale, bool fixedScreen);
 void CloseWindow();
 bool WindowOpen();
 // Presents the screen if it changed, then handles input until `until` (run

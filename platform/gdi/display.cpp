@@ -37,6 +37,18 @@ void StartDisplay(int width, int height, int depth) {
   ScreenChanged();
 }
 
+// The pixels both sizes share stay; new ones are black.
+void ResizeScreen(int width, int height) {
+  Surface& old = MutableScreen();
+  Surface resized = MakeSurface(std::max(width, 1), std::max(height, 1), old.depth);
+  size_t bpp = BytesPerPixel(old.depth);
+  size_t rowBytes = static_cast<size_t>(std::min(old.width, resized.width)) * bpp;
+  for (int y = 0; y < std::min(old.height, resized.height); ++y)
+    std::copy_n(&old.pixels[y * old.width * bpp], rowBytes, &resized.pixels[y * resized.width * bpp]);
+  old = std::move(resized);
+  ScreenChanged();
+}
+
 void StopDisplay() {
   ResetObjects();
   TheDisplay().screen = Surface{};

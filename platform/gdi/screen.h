@@ -58,6 +58,8 @@ struct Surface {
 // Starts and ends the display device (called by the runtime).
 void StartDisplay(int width, int height, int depth);
 void StopDisplay();
+// Gives the screen a new size in the same format.
+void ResizeScreen(int width, int height);
 const Surface& Screen();
 // The screen as 24-bit RGB rows (red, green, blue), top-down, for presenters.
 void ScreenToRgb(const RECT& area, std::vector<uint8_t>& rgb);

@@ -31,7 +31,9 @@ void Start(const Settings& settings) {
   user::SetIdleStep(IdleStep);
   kernel::SetModuleReleaseHandler(user::ReleaseModule);
   display::SetInput({user::InjectMouseMove, user::InjectMouseButton, user::InjectKey});
-  if (!settings.headless) display::OpenWindow(settings.screenWidth, settings.screenHeight);
+  if (!settings.headless)
+    display::OpenWindow(settings.screenWidth, settings.screenHeight, settings.windowScale,
+                        !settings.screenFollowsWindow);
 }
 
 void Finish() {
@@ -43,6 +45,8 @@ void Finish() {
   gdi::StopDisplay();
   kernel::Finish();
 }
+
+void ResizeScreen(int width, int height) { user::ResizeScreen(width, height); }
 
 void SetAnswerPolicy(AnswerPolicy policy) { g_policy = policy; }
 AnswerPolicy GetAnswerPolicy() { return g_policy; }

@@ -78,6 +78,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
                           int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                           void* param);
 void StartWindows(int screenWidth, int screenHeight);
+void ResizeDesktop(int screenWidth, int screenHeight);
 void FinishWindows();
 // Recomputes the client area after a frame change (scroll bars appearing).
 void RecalcFrame(HWND hwnd);

@@ -23,6 +23,14 @@ void Start(const run::Settings& settings) {
   gdi::SetPaletteChangedHandler(PaletteChanged);
 }
 
+// Every window is drawn anew on the resized screen.
+void ResizeScreen(int width, int height) {
+  gdi::ResizeScreen(width, height);
+  ResizeDesktop(gdi::Screen().width, gdi::Screen().height);
+  UpdateDCGeometry();
+  InvalidateRect(0, nullptr, TRUE);
+}
+
 // Windows, DCs, timers, hooks, menus, icons and classes that are left are
 // freed without messages, in that order.
 void Finish() {

@@ -11,6 +11,8 @@ namespace user {
 
 void Start(const run::Settings& settings);
 void Finish();  // destroys what is left (the leak check runs before)
+// Gives the screen and the desktop window a new size.
+void ResizeScreen(int width, int height);
 // Frees what USER keeps for a module whose last instance is being released:
 // its icons and its classes without windows (run::FreeModule calls it).
 void ReleaseModule(const RESOURCE_MODULE* module);

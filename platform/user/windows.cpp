@@ -179,6 +179,13 @@ void StartWindows(int screenWidth, int screenHeight) {
   Keep(std::move(desktop));
 }
 
+void ResizeDesktop(int screenWidth, int screenHeight) {
+  g_table.screenWidth = screenWidth;
+  g_table.screenHeight = screenHeight;
+  Window* desktop = Desktop();
+  desktop->rect = desktop->client = RECT{0, 0, screenWidth, screenHeight};
+}
+
 // What is left is freed without messages: the program may be gone already.
 void FinishWindows() {
   for (auto& w : g_table.windows)

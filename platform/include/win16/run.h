@@ -50,6 +50,11 @@ struct Settings {
   std::string programDir;  // host directory the program was started from
   MemoryLimits memory = DefaultMemoryLimits();
   std::string fontPath;  // the system font's hex file; empty: the one in use (the build's)
+  // The real window: window pixels per screen pixel (nearest neighbour), and
+  // whether the host resizes the screen to the window (else the window is at
+  // most the screen's size and crops it when smaller).
+  int windowScale = 1;
+  bool screenFollowsWindow = false;
 };
 
 // Starts the platform: display, clock, drives, tables. One run per process.
@@ -109,17 +114,28 @@ void MouseButtonEvent(MouseButton button, bool down, int x, int y);
 void KeyEvent(int virtualKey, bool down);
 
 // ---- The real window (runs that are not headless) -----------------------------
-// The virtual screen at one window pixel per screen pixel, cropped from the
-// top-left when the window is smaller than the screen.
+// The virtual screen at windowScale window pixels per screen pixel, cropped
+// from the top-left when the window is smaller than the screen. The window
+// takes the screen's size whenever the screen or the scale changes;
+// Ctrl+Plus and Ctrl+Minus change the scale. Sizes and positions are in
+// screen pixels.
 struct WindowEvents {
-  std::function<void()> closed;                              // the user closed the window
-  std::function<void(int width, int height)> resized;        // its new size in pixels
-  std::function<void(const std::string& path)> fileDropped;  // a host path
-  std::function<bool(int virtualKey)> keyDown;               // true: taken, not passed on
+  std::function<void()> closed;                        // the user closed the window
+  std::function<void(int width, int height)> resized;  // its new size
+  std::function<void()> focused;                       // it gained the input focus
+  // The host paths of the files dropped at once, in order.
+  std::function<void(const std::vector<std::string>& paths)> filesDropped;
+  std::function<bool(int virtualKey)> keyDown;  // true: taken, not passed on
 };
 void SetWindowEvents(WindowEvents events);
 // False in a headless run, or when no window could be opened.
 bool WindowOpen();
+// Why no window could be opened ("no display" when there is none).
+std::string WindowError();
+// The window's title (UTF-8).
+void SetWindowTitle(const std::string& title);
+// Gives the screen a new size (at least 1 x 1); every window is drawn anew.
+void ResizeScreen(int width, int height);
 
 // ---- Snapshots ----------------------------------------------------------------
 // 8-bit red, green, blue per pixel, rows top-down without padding.

@@ -90,7 +90,7 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   bool closed = false;
   run::WindowEvents events;
   events.keyDown = [&](int vk) { return keys.push_back(vk), vk == VK_F1; };
-  events.fileDropped = [&](const std::string& path) { dropped = path; };
+  events.filesDropped = [&](const std::vector<std::string>& paths) { dropped = paths.at(0); };
   events.closed = [&] { closed = true; };
   run::SetWindowEvents(events);
 

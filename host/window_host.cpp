@@ -1,0 +1,143 @@
+#include "host/window_host.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "host/host_windows.h"
+#include "win16/run.h"
+
+namespace host {
+namespace {
+
+bool g_fitScreen = false;
+bool g_focusGiven = false;  // since the screen window last lost the focus
+
+std::string TextOf(HWND hwnd) {
+  std::string text(GetWindowTextLength(hwnd) + 1, '\0');
+  text.resize(GetWindowText(hwnd, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+// Dorvik's screen window when it is attached to hwnd, else 0.
+HWND AttachedScreen(HWND hwnd) {
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (NameOfWindow(child) == "screen") return child;
+  return 0;
+}
+
+// The host's program gives its window the focus anew, which the attached
+// Dorvik hands on to its screen window. Not while a box or dialog is active.
+void GiveFocus(HWND hwnd) {
+  if (GetActiveWindow() != hwnd) return;
+  if (GetFocus() == hwnd) SetFocus(0);
+  SetFocus(hwnd);
+}
+
+void ResizeScreen(int width, int height) {
+  if (GetSystemMetrics(SM_CXSCREEN) != width || GetSystemMetrics(SM_CYSCREEN) != height)
+    run::ResizeScreen(width, height);
+}
+
+// The screen is the host window's outer rectangle, placed at the origin.
+bool FitScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  bool changed = r.left != 0 || r.top != 0 || GetSystemMetrics(SM_CXSCREEN) != width ||
+                 GetSystemMetrics(SM_CYSCREEN) != height;
+  if (r.left != 0 || r.top != 0) MoveWindow(hwnd, 0, 0, width, height, TRUE);
+  ResizeScreen(width, height);
+  return changed;
+}
+
+// The main window's title once Dorvik has shown a file, else the host's caption.
+void ShowTitle(HWND hwnd) {
+  std::string title;
+  if (HWND main = DorvikMainWindow()) title = TextOf(main);
+  if (title.rfind("Dorvik- ", 0) != 0) title = TextOf(hwnd);
+  run::SetWindowTitle(run::Cp932ToUtf8(title));
+}
+
+// After Dorvik attaches and after a box or dialog ends, the focus is the host
+// window's or nobody's: the host gives it again, once.
+bool KeepFocus(HWND hwnd) {
+  HWND screen = AttachedScreen(hwnd);
+  if (!screen || GetFocus() == screen || GetActiveWindow() != hwnd) {
+    g_focusGiven = false;
+    return false;
+  }
+  if (g_focusGiven) return false;
+  g_focusGiven = true;
+  GiveFocus(hwnd);
+  return true;
+}
+
+}  // namespace
+
+void FollowWindow(Driver& driver, bool fitScreen) {
+  g_fitScreen = fitScreen;
+  g_focusGiven = false;
+  run::WindowEvents events;
+  // Closing the window asks Dorvik to close, as the host's own end would.
+  events.closed = [&driver] {
+    driver.QueueAction([] {
+      if (HWND main = DorvikMainWindow()) {
+        SendMessage(main, HM_CLOSE, 0, 0);
+      } else if (HWND hwnd = AnyHostWindow()) {
+        DestroyWindow(hwnd);
+      }
+    });
+  };
+  // The host window fills the real window: with the screen when it fits it,
+  // else as far as the fixed screen reaches.
+  events.resized = [&driver](int width, int height) {
+    driver.QueueAction([width, height] {
+      HWND hwnd = AnyHostWindow();
+      if (g_fitScreen) {
+        ResizeScreen(width, height);
+        if (hwnd) MoveWindow(hwnd, 0, 0, width, height, TRUE);
+      } else if (hwnd) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        MoveWindow(hwnd, r.left, r.top, width - r.left, height - r.top, TRUE);
+      }
+    });
+  };
+  events.focused = [&driver] {
+    driver.QueueAction([] {
+      if (HWND hwnd = AnyHostWindow()) GiveFocus(hwnd);
+    });
+  };
+  events.filesDropped = [&driver](const std::vector<std::string>& paths) {
+    Step show;
+    show.command = Command::Show;
+    show.text = paths.front();
+    driver.QueueAction([&driver, show] { driver.Run(show); });
+  };
+  // F1 opens the About box, once: a press while it is asked for or open does
+  // nothing.
+  events.keyDown = [&driver](int key) {
+    if (key != VK_F1) return false;
+    static bool aboutAsked = false;
+    if (aboutAsked) return true;
+    aboutAsked = true;
+    driver.QueueAction([&driver] {
+      Step about;
+      about.command = Command::About;
+      driver.Run(about);
+      aboutAsked = false;
+    });
+    return true;
+  };
+  run::SetWindowEvents(std::move(events));
+}
+
+bool KeepWindowInStep() {
+  HWND hwnd = AnyHostWindow();
+  if (!hwnd) return false;
+  bool changed = g_fitScreen && FitScreen(hwnd);
+  ShowTitle(hwnd);
+  return KeepFocus(hwnd) || changed;
+}
+
+}  // namespace host
