@@ -296,9 +296,15 @@ void Serve(std::optional<uint32_t> until) {
   bool got = until ? SDL_WaitEventTimeout(
                          &e, std::max<int32_t>(0, static_cast<int32_t>(*until - runtime::NowMs())))
                    : SDL_WaitEvent(&e);
+  // A key or button ends the batch: the program handles its message before
+  // the next one changes the keys' state that it reads.
+  auto input = [](const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
+           e.type == SDL_MOUSEBUTTONUP;
+  };
   if (got) {
     Handle(e);
-    while (g_presenter.window && SDL_PollEvent(&e)) Handle(e);
+    while (!input(e) && g_presenter.window && SDL_PollEvent(&e)) Handle(e);
   }
   // Files dropped without the drop's own start and end arrive as one drop.
   if (!g_presenter.dropping) DeliverDrop();

@@ -114,6 +114,21 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   EXPECT_TRUE(closed);
 }
 
+// SDL's stand-in drivers show nothing to anyone: they count as no display.
+TEST(WindowWithoutDisplay, OffscreenAndDummyDriversAreRefused) {
+  XServer server;
+  ASSERT_TRUE(server.Running());
+  for (const char* driver : {"offscreen", "dummy"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    run::Settings settings;
+    settings.headless = false;
+    run::Start(settings);
+    EXPECT_FALSE(run::WindowOpen()) << driver;
+    EXPECT_EQ(run::WindowError(), "no display") << driver;
+    run::Finish();
+  }
+}
+
 // The window's mouse and keys arrive as the platform's input: at the window
 // under the mouse, in its client coordinates, and at the focus as virtual keys.
 std::vector<MSG> g_received;

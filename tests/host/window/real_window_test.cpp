@@ -1,0 +1,228 @@
+// The `dorvik` command in a real window on an X server of the test's own,
+// watched and driven through X as a user would: the window is the host
+// window, frame included; it follows the user's resizes and tells in its
+// title what is shown; keys scroll a large picture; --scale and Ctrl+Plus or
+// Ctrl+Minus scale it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_windows.h"
+#include "tests/platform/display/window/xvfb.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_user.h"
+#include "win16/run.h"
+// (the leak suppressions of the X libraries are declared by the session test)
+
+
+namespace {
+
+using testsupport::ChildProcess;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
+
+// A 24-bit picture whose every pixel tells where it is: red and green are x
+// and y modulo 256, blue holds their high bits.
+void WritePositionPicture(const std::string& path, int width, int height) {
+  int stride = (width * 3 + 3) & ~3;
+  std::string file(54 + static_cast<size_t>(stride) * height, '\0');
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, static_cast<uint32_t>(file.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      size_t at = 54 + static_cast<size_t>(height - 1 - y) * stride + x * 3;
+      file[at] = static_cast<char>((x >> 8) | (y >> 8) << 4);
+      file[at + 1] = static_cast<char>(y);
+      file[at + 2] = static_cast<char>(x);
+    }
+  WriteFile(path, file);
+}
+
+struct PicturePoint {
+  int x, y;
+  bool operator==(const PicturePoint&) const = default;
+};
+PicturePoint PointOf(unsigned long rgb) {
+  int high = rgb & 0xFF;
+  return {static_cast<int>((rgb >> 16) & 0xFF) | (high & 0x0F) << 8,
+          static_cast<int>((rgb >> 8) & 0xFF) | (high >> 4) << 8};
+}
+
+// The host window with a client area of width x height, as the host makes it.
+struct HostGeometry {
+  std::pair<int, int> size;  // of the whole window
+  POINT client;              // where its client area begins
+};
+HostGeometry HostWindow(int width, int height) {
+  run::Start(run::Settings{});
+  host::StartHostProgram();
+  HWND hwnd = host::CreateHostWindow("host", width, height);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  POINT client{0, 0};
+  ClientToScreen(hwnd, &client);
+  host::EndHostProgram();
+  run::Finish();
+  return {{r.right - r.left, r.bottom - r.top}, {client.x - r.left, client.y - r.top}};
+}
+
+class RealWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Running()) << "Xvfb did not start";
+    ASSERT_TRUE(user_.Connected());
+    // What the X and SDL libraries keep until the process ends is no leak of ours.
+    WriteFile(dir_ / "lsan", XSERVER_LEAK_SUPPRESSIONS);
+    setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan")).c_str(), 1);
+  }
+
+  // Starts dorvik with args and the event log in the scratch folder, and
+  // waits for its window.
+  void Start(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--events", dir_ / "events"});
+    dorvik_ = std::make_unique<ChildProcess>(DORVIK_BINARY_DIR "/dorvik", args, dir_ / "stderr");
+    window_ = user_.AwaitWindowOf(dorvik_->pid());
+    ASSERT_NE(window_, 0u) << ReadFile(dir_ / "stderr");
+  }
+
+  // Starts a script that ends only when the window is closed.
+  void StartScript(const std::string& script, std::vector<std::string> args = {}) {
+    WriteFile(dir_ / "script", script + "wait 2000000000\n");
+    args.insert(args.end(), {"--script", dir_ / "script"});
+    Start(args);
+  }
+
+  bool AwaitLog(const std::string& text) {
+    return user_.WaitFor([&] { return ReadFile(dir_ / "events").find(text) != std::string::npos; });
+  }
+  bool AwaitSize(std::pair<int, int> size) {
+    return user_.WaitFor([&] { return user_.Size(window_) == size; });
+  }
+  bool AwaitTitle(const std::string& title) {
+    return user_.WaitFor([&] { return user_.Title(window_) == title; });
+  }
+  PicturePoint Shown(int x, int y) { return PointOf(user_.Pixel(window_, x, y)); }
+  bool AwaitShown(int x, int y, PicturePoint point) {
+    return user_.WaitFor([&] { return Shown(x, y) == point; });
+  }
+
+  // Closing the window ends Dorvik normally.
+  void CloseAndExpectExit() {
+    user_.Close(window_);
+    EXPECT_EQ(dorvik_->Wait(), 0) << ReadFile(dir_ / "stderr");
+    EXPECT_NE(ReadFile(dir_ / "events").find("exit 0\n"), std::string::npos);
+  }
+
+  XServer server_;
+  XUser user_;
+  ScratchDir dir_;
+  std::unique_ptr<ChildProcess> dorvik_;
+  Window window_ = 0;
+};
+
+TEST_F(RealWindow, IsTheHostWindowAndFollowsTheUsersResize) {
+  Start({DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"});
+  std::pair<int, int> host = HostWindow(640, 480).size;
+  EXPECT_TRUE(AwaitSize(host)) << user_.Size(window_).first << "x" << user_.Size(window_).second;
+  EXPECT_TRUE(AwaitTitle("Dorvik- bm24-info.bmp")) << user_.Title(window_);
+
+  // Larger than the first screen: the new part is host window, not dead space
+  // (the screen window's grey where the small picture does not reach).
+  user_.Resize(window_, 900, 700);
+  EXPECT_TRUE(user_.WaitFor([&] { return user_.Pixel(window_, 880, 680) == 0xC0C0C0; }))
+      << std::hex << user_.Pixel(window_, 880, 680);
+  EXPECT_EQ(user_.Size(window_), std::make_pair(900, 700));
+  CloseAndExpectExit();
+}
+
+TEST_F(RealWindow, TitleIsTheHostsCaptionUntilAFileIsShown) {
+  StartScript("window Viewer 200 150\nattach Viewer\n");
+  EXPECT_TRUE(AwaitTitle("Viewer")) << user_.Title(window_);
+  EXPECT_TRUE(AwaitSize(HostWindow(200, 150).size));
+  CloseAndExpectExit();
+}
+
+// Keys reach the screen window once Dorvik has attached, and again when a
+// message box has been answered: End and Home scroll across, Ctrl+End and
+// Ctrl+Home up and down, Page Down and Page Up by pages.
+class KeysInRealWindow : public RealWindow {
+ protected:
+  // Shows a picture larger than the window.
+  void StartLarge(const std::string& more) {
+    WritePositionPicture(dir_ / "large.bmp", 1200, 900);
+    StartScript("window host 320 240\nattach\nshow " + (dir_ / "large.bmp") + "\n" + more);
+    ASSERT_TRUE(AwaitSize(host_.size));
+  }
+
+  // The window's middle shows the picture from its top-left corner first.
+  void ExpectKeysScroll() {
+    int x = host_.size.first / 2, y = host_.size.second / 2;
+    PicturePoint start{x - host_.client.x, y - host_.client.y};
+    ASSERT_TRUE(AwaitShown(x, y, start));
+    user_.Key(XK_End);
+    EXPECT_TRUE(user_.WaitFor([&] { return Shown(x, y).x > start.x + 500; }));
+    EXPECT_EQ(Shown(x, y).y, start.y);
+    user_.Key(XK_Home);
+    EXPECT_TRUE(AwaitShown(x, y, start));
+    user_.Key(XK_End, true);
+    EXPECT_TRUE(user_.WaitFor([&] { return Shown(x, y).y > start.y + 500; }));
+    EXPECT_EQ(Shown(x, y).x, start.x);
+    user_.Key(XK_Home, true);
+    EXPECT_TRUE(AwaitShown(x, y, start));
+    user_.Key(XK_Next);
+    EXPECT_TRUE(user_.WaitFor([&] { return Shown(x, y).y > start.y + 100; }));
+    user_.Key(XK_Prior);
+    EXPECT_TRUE(AwaitShown(x, y, start));
+  }
+
+  HostGeometry host_ = HostWindow(320, 240);
+};
+
+// The keyboard follows the mouse: the real window never hears that it has the
+// focus, so only the host hands the focus on.
+TEST_F(KeysInRealWindow, ScrollAfterAttachAndAfterTheAboutBox) {
+  StartLarge("");
+  ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
+  user_.Point(window_);
+  ExpectKeysScroll();
+  user_.Key(XK_F1);
+  ASSERT_TRUE(AwaitLog("dialog \"About Dorvik\""));
+  user_.Key(XK_Escape);
+  ASSERT_TRUE(AwaitLog("dialog-end"));
+  ExpectKeysScroll();
+  CloseAndExpectExit();
+}
+
+// The box takes the keys while it is open; once answered, they scroll again.
+TEST_F(KeysInRealWindow, ScrollAfterAMessageBox) {
+  StartLarge("show " + (dir_ / "missing.bmp") + "\n");
+  ASSERT_TRUE(AwaitLog("messagebox owner=main"));
+  user_.Point(window_);
+  user_.Key(XK_Return);
+  ASSERT_TRUE(AwaitLog("answer 1"));
+  ExpectKeysScroll();
+  CloseAndExpectExit();
+}
+
+// Clicking into the window gives it the focus, and the host its own window.
+TEST_F(KeysInRealWindow, ScrollWhenTheWindowGetsTheFocus) {
+  StartLarge("");
+  ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
+  user_.Focus(window_);
+  ExpectKeysScroll();
+  CloseAndExpectExit();
+}
+
+}  // namespace

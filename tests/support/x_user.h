@@ -1,0 +1,163 @@
+// A user at an X server, for tests of the real window: finds a program's
+// window, reads its size, title and pixels, resizes it, types into it and
+// closes it, through a connection of its own (Xlib and the XTest extension).
+// Waits are for events on that connection, up to a generous deadline.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class XUser {
+ public:
+  XUser() : display_(XOpenDisplay(nullptr)) {
+    if (display_)
+      XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  }
+  ~XUser() {
+    if (display_) XCloseDisplay(display_);
+  }
+  XUser(const XUser&) = delete;
+  XUser& operator=(const XUser&) = delete;
+
+  bool Connected() const { return display_ != nullptr; }
+
+  // Checks condition whenever the server has news, and at least every 20 ms
+  // (a window's pixels change without telling anyone), for up to 30 s.
+  bool WaitFor(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      XSync(display_, False);
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+      }
+      if (condition()) return true;
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+    return false;
+  }
+
+  // The mapped top-level window of process pid (its _NET_WM_PID), or 0.
+  Window WindowOf(pid_t pid) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+          Cardinal(children[i], "_NET_WM_PID") == static_cast<long>(pid))
+        found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  Window AwaitWindowOf(pid_t pid) {
+    Window w = 0;
+    WaitFor([&] { return (w = WindowOf(pid)) != 0; });
+    if (w) XSelectInput(display_, w, StructureNotifyMask | PropertyChangeMask);
+    return w;
+  }
+
+  std::pair<int, int> Size(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    return {a.width, a.height};
+  }
+
+  std::string Title(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    return title;
+  }
+
+  // 0xRRGGBB of the window's pixel at (x, y).
+  unsigned long Pixel(Window w, int x, int y) {
+    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  // What a window manager does when the user drags the window's edge.
+  void Resize(Window w, int width, int height) {
+    XResizeWindow(display_, w, width, height);
+    XFlush(display_);
+  }
+
+  // The user clicks into the window: it gets the input focus.
+  void Focus(Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  // The user moves the mouse into the window, and the keyboard follows the
+  // mouse: keys reach the window, which is not told of a focus change.
+  void Point(Window w) {
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XWarpPointer(display_, None, w, 0, 0, 0, 0, 1, 1);
+    XSync(display_, False);
+  }
+  // A key pressed and released, with Ctrl held when asked.
+  void Key(KeySym key, bool ctrl = false) {
+    KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    if (ctrl) XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+    if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // The close button of a window manager: WM_DELETE_WINDOW.
+  void Close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+ private:
+  long Cardinal(Window w, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      if (count == 1) value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+      XFree(data);
+    }
+    return value;
+  }
+
+  Display* display_;
+};
