@@ -69,6 +69,13 @@ bool Drive(Options& o, const std::string& s) {
   return true;
 }
 
+bool Scale(Options& o, const std::string& s) {
+  long long n;
+  if (!Whole(s, 1, 8, &n)) return false;
+  o.scale = static_cast<int>(n);
+  return true;
+}
+
 bool RunTime(Options& o, const std::string& s) {
   long long n;
   if (!Whole(s, 0, 0x7FFFFFFF, &n)) return false;
@@ -127,7 +134,12 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return o.control = v, true; }},
     {"events", 0, "FILE", "write the event log to FILE (-: standard output)",
      [](Options& o, const std::string& v) { return o.events = v, true; }},
-    {"screen", 0, "WxH", "size of the virtual screen (default 1024x768)", ScreenSize},
+    {"screen", 0, "WxH",
+     "a fixed size of the virtual screen (default: 1024x768 headless; in a window, the host "
+     "window's size, following the window)",
+     ScreenSize},
+    {"scale", 0, "N", "show the screen in the window at N x N pixels a pixel (1-8, default 1)",
+     Scale},
     {"depth", 0, "8|16|24", "display format (default 24)", Depth},
     {"seed", 0, "N", "seed of the run-time random generator", Seed},
     {"mode", 0, "enhanced|standard|real", "the Windows mode reported (default enhanced)", Mode},
@@ -245,6 +257,15 @@ std::string UsageText() {
   text +=
       "\n"
       "A value may also be written --option=VALUE; -- ends the options.\n"
+      "\n"
+      "Keys in the window (Dorvik's own keys scroll a large picture):\n"
+      "  arrows, Page Up, Page Down     scroll by a line or a page\n"
+      "  Home, End                      to the left or right edge; with Ctrl, top or bottom\n"
+      "  F1                             the About box\n"
+      "  Ctrl+Plus, Ctrl+Minus          show the screen larger or smaller (--scale)\n"
+      "  dropping a file on the window  shows it\n"
+      "  closing the window             ends Dorvik\n"
+      "\n"
       "The exit status is Dorvik's exit code; 1 when a headless run could not show FILE;\n"
       "2 for a usage or script error or a file that cannot be used; 3 when platform\n"
       "objects are left.\n";

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::string> control;  // "-": standard input and output; else a socket's path
   int screenWidth = 1024;
   int screenHeight = 768;
+  int scale = 1;  // window pixels per screen pixel
   bool fixedScreen = false;  // --screen given: a real window does not resize the screen
   int depth = 24;
   std::optional<unsigned> seed;

@@ -61,6 +61,7 @@ run::Settings SettingsOf(const Options& o) {
   const char* font = std::getenv("DORVIK_FONT");
   s.fontPath = !o.font.empty() ? o.font : font ? font : "";
   s.screenFollowsWindow = !o.fixedScreen;
+  s.windowScale = o.scale;
   return s;
 }
 

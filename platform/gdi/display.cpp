@@ -44,7 +44,8 @@ void ResizeScreen(int width, int height) {
   size_t bpp = BytesPerPixel(old.depth);
   size_t rowBytes = static_cast<size_t>(std::min(old.width, resized.width)) * bpp;
   for (int y = 0; y < std::min(old.height, resized.height); ++y)
-    std::copy_n(&old.pixels[y * old.width * bpp], rowBytes, &resized.pixels[y * resized.width * bpp]);
+    std::copy_n(&old.pixels[y * old.width * bpp], rowBytes,
+                &resized.pixels[y * resized.width * bpp]);
   old = std::move(resized);
   ScreenChanged();
 }

@@ -19,8 +19,7 @@
 class XUser {
  public:
   XUser() : display_(XOpenDisplay(nullptr)) {
-    if (display_)
-      XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    if (display_) XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   }
   ~XUser() {
     if (display_) XCloseDisplay(display_);

@@ -12,9 +12,9 @@ TEST(NoDisplay, AWindowedRunEndsAtOnceWithItsReason) {
   testsupport::ScratchDir dir;
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  testsupport::ChildProcess dorvik(
-      DORVIK_BINARY_DIR "/dorvik", {DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm8-info.bmp"},
-      dir / "stderr");
+  testsupport::ChildProcess dorvik(DORVIK_BINARY_DIR "/dorvik",
+                                   {DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm8-info.bmp"},
+                                   dir / "stderr");
   EXPECT_EQ(dorvik.Wait(), 2);
   EXPECT_EQ(testsupport::ReadFile(dir / "stderr"),
             "dorvik: cannot open a window (no display); use --headless\n");

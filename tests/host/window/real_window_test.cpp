@@ -16,7 +16,6 @@
 #include "win16/run.h"
 // (the leak suppressions of the X libraries are declared by the session test)
 
-
 namespace {
 
 using testsupport::ChildProcess;
@@ -151,6 +150,24 @@ TEST_F(RealWindow, TitleIsTheHostsCaptionUntilAFileIsShown) {
   StartScript("window Viewer 200 150\nattach Viewer\n");
   EXPECT_TRUE(AwaitTitle("Viewer")) << user_.Title(window_);
   EXPECT_TRUE(AwaitSize(HostWindow(200, 150).size));
+  CloseAndExpectExit();
+}
+
+// Each screen pixel is a square of window pixels; Ctrl+Plus and Ctrl+Minus
+// change their size, and the window's.
+TEST_F(RealWindow, ScalesTheScreen) {
+  Start({"--scale", "2", DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"});
+  auto [width, height] = HostWindow(640, 480).size;
+  EXPECT_TRUE(AwaitSize({2 * width, 2 * height}));
+  user_.Focus(window_);
+  user_.Key(XK_KP_Add, true);
+  EXPECT_TRUE(AwaitSize({3 * width, 3 * height}));
+  user_.Key(XK_minus, true);
+  user_.Key(XK_minus, true);
+  EXPECT_TRUE(AwaitSize({width, height}));
+  user_.Key(XK_minus, true);
+  user_.Key(XK_KP_Add, true);
+  EXPECT_TRUE(AwaitSize({2 * width, 2 * height}));
   CloseAndExpectExit();
 }
 
