@@ -19,6 +19,9 @@
 class XUser {
  public:
   XUser() : display_(XOpenDisplay(nullptr)) {
+    // A request about a window that just went away fails; the test sees the
+    // failed answer instead of ending.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (display_) XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   }
   ~XUser() {
@@ -46,7 +49,7 @@ class XUser {
     return false;
   }
 
-  // The mapped top-level window of process pid (its _NET_WM_PID), or 0.
+  // The shown top-level window of process pid (its _NET_WM_PID), or 0.
   Window WindowOf(pid_t pid) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
@@ -66,7 +69,8 @@ class XUser {
   Window AwaitWindowOf(pid_t pid) {
     Window w = 0;
     WaitFor([&] { return (w = WindowOf(pid)) != 0; });
-    if (w) XSelectInput(display_, w, StructureNotifyMask | PropertyChangeMask);
+    // In the screen's corner as much of it as fits can be seen and read.
+    if (w) XMoveWindow(display_, w, 0, 0);
     return w;
   }
 
@@ -101,9 +105,10 @@ class XUser {
     return pixel;
   }
 
-  // What a window manager does when the user drags the window's edge.
+  // What a window manager does when the user drags the window's edge; the
+  // window is moved to the screen's corner, where all of it can be seen.
   void Resize(Window w, int width, int height) {
-    XResizeWindow(display_, w, width, height);
+    XMoveResizeWindow(display_, w, 0, 0, width, height);
     XFlush(display_);
   }
 
