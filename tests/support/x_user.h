@@ -18,7 +18,12 @@
 
 class XUser {
  public:
-  XUser() : display_(XOpenDisplay(nullptr)) {
+  // A busy server may turn a new client away for a moment: it is asked again
+  // for up to 10 s.
+  XUser() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(display_ = XOpenDisplay(nullptr)) && std::chrono::steady_clock::now() < deadline)
+      poll(nullptr, 0, 50);
     // A request about a window that just went away fails; the test sees the
     // failed answer instead of ending.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -163,5 +168,5 @@ class XUser {
     return value;
   }
 
-  Display* display_;
+  Display* display_ = nullptr;
 };
