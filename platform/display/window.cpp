@@ -3,11 +3,13 @@
 // crops it. Mouse positions are scaled back to screen coordinates.
 #include "display/window.h"
 
-#include <SDL.h>
+#include "display/sdl_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "gdi/screen.h"
@@ -34,6 +36,7 @@ struct Presenter {
   std::string title;
 };
 Presenter g_presenter;
+const SdlLibrary* g_sdl = nullptr;  // loaded when the first window opens
 run::WindowEvents g_events;
 Input g_input;
 std::string g_error;
@@ -109,8 +112,9 @@ int ScaleStep(const SDL_Keysym& key) {
 // grow beyond it.
 void FitWindow() {
   Presenter& p = g_presenter;
-  if (p.fixedScreen) SDL_SetWindowMaximumSize(p.window, p.width * p.scale, p.height * p.scale);
-  SDL_SetWindowSize(p.window, p.width * p.scale, p.height * p.scale);
+  if (p.fixedScreen)
+    g_sdl->SDL_SetWindowMaximumSize(p.window, p.width * p.scale, p.height * p.scale);
+  g_sdl->SDL_SetWindowSize(p.window, p.width * p.scale, p.height * p.scale);
 }
 
 void SetScale(int scale) {
@@ -127,9 +131,9 @@ bool FollowScreenSize() {
   Presenter& p = g_presenter;
   const gdi::Surface& screen = gdi::Screen();
   if (p.texture && screen.width == p.width && screen.height == p.height) return true;
-  if (p.texture) SDL_DestroyTexture(p.texture);
-  p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                screen.width, screen.height);
+  if (p.texture) g_sdl->SDL_DestroyTexture(p.texture);
+  p.texture = g_sdl->SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB24,
+                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
   if (!p.texture) return false;
   p.width = screen.width;
   p.height = screen.height;
@@ -142,14 +146,14 @@ void Render() {
   if (!FollowScreenSize()) return;
   std::vector<uint8_t> rgb;
   gdi::ScreenToRgb(RECT{0, 0, p.width, p.height}, rgb);
-  SDL_UpdateTexture(p.texture, nullptr, rgb.data(), p.width * 3);
+  g_sdl->SDL_UpdateTexture(p.texture, nullptr, rgb.data(), p.width * 3);
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(p.renderer, &w, &h);
+  g_sdl->SDL_GetRendererOutputSize(p.renderer, &w, &h);
   SDL_Rect from{0, 0, std::min(w / p.scale, p.width), std::min(h / p.scale, p.height)};
   SDL_Rect to{0, 0, from.w * p.scale, from.h * p.scale};
-  SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(p.renderer);
-  SDL_RenderCopy(p.renderer, p.texture, &from, &to);
+  g_sdl->SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+  g_sdl->SDL_RenderClear(p.renderer);
+  g_sdl->SDL_RenderCopy(p.renderer, p.texture, &from, &to);
 }
 
 void Present(bool always) {
@@ -157,7 +161,7 @@ void Present(bool always) {
   if (!p.window || (!always && p.shown == gdi::ScreenGeneration())) return;
   p.shown = gdi::ScreenGeneration();
   Render();
-  SDL_RenderPresent(p.renderer);
+  g_sdl->SDL_RenderPresent(p.renderer);
 }
 
 void DeliverDrop() {
@@ -223,7 +227,7 @@ void Handle(const SDL_Event& e) {
       break;
     case SDL_DROPFILE:
       p.dropped.emplace_back(e.drop.file);
-      SDL_free(e.drop.file);
+      g_sdl->SDL_free(e.drop.file);
       break;
     case SDL_DROPCOMPLETE:
       p.dropping = false;
@@ -238,7 +242,7 @@ void Handle(const SDL_Event& e) {
 // display (which show nothing to anyone), there is no display.
 bool DisplayNamed() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 bool RealDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = g_sdl->SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
@@ -250,11 +254,16 @@ bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   Presenter& p = g_presenter;
   if (p.window) return true;
   g_error.clear();
+  if (!DisplayNamed()) {
+    g_error = "no display";
+    return false;
+  }
+  if (!(g_sdl = LoadSdl(&g_error))) return false;
   // Software rendering straight to the window: the screen is small, and no
   // GL driver is loaded (nor unloaded with what it keeps).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (!DisplayNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
+  g_sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  g_sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (g_sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
     g_error = "no display";
     CloseWindow();
     return false;
@@ -262,25 +271,27 @@ bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   p.scale = std::clamp(scale, 1, kMaxScale);
   p.fixedScreen = fixedScreen;
   p.title = "Dorvik";
-  p.window = SDL_CreateWindow(p.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+  p.window =
+      g_sdl->SDL_CreateWindow(p.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               width * p.scale, height * p.scale, SDL_WINDOW_RESIZABLE);
-  if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
+  if (p.window) p.renderer = g_sdl->SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
   if (!p.renderer || !FollowScreenSize()) {
-    g_error = SDL_GetError();
+    g_error = g_sdl->SDL_GetError();
     CloseWindow();
     return false;
   }
-  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  g_sdl->SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   Present(true);
   return true;
 }
 
 void CloseWindow() {
   Presenter& p = g_presenter;
-  if (p.texture) SDL_DestroyTexture(p.texture);
-  if (p.renderer) SDL_DestroyRenderer(p.renderer);
-  if (p.window) SDL_DestroyWindow(p.window);
-  if (p.window || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!g_sdl) return;
+  if (p.texture) g_sdl->SDL_DestroyTexture(p.texture);
+  if (p.renderer) g_sdl->SDL_DestroyRenderer(p.renderer);
+  if (p.window) g_sdl->SDL_DestroyWindow(p.window);
+  if (p.window || g_sdl->SDL_WasInit(SDL_INIT_VIDEO)) g_sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
   p = Presenter{};
 }
 
@@ -288,14 +299,16 @@ bool WindowOpen() { return g_presenter.window != nullptr; }
 
 void Serve(std::optional<uint32_t> until) {
   if (!g_presenter.window) {
-    if (until) SDL_Delay(std::max<int32_t>(0, static_cast<int32_t>(*until - runtime::NowMs())));
+    if (until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(
+          std::max<int32_t>(0, static_cast<int32_t>(*until - runtime::NowMs()))));
     return;
   }
   Present(false);
   SDL_Event e;
-  bool got = until ? SDL_WaitEventTimeout(
+  bool got = until ? g_sdl->SDL_WaitEventTimeout(
                          &e, std::max<int32_t>(0, static_cast<int32_t>(*until - runtime::NowMs())))
-                   : SDL_WaitEvent(&e);
+                   : g_sdl->SDL_WaitEvent(&e);
   // A key or button ends the batch: the program handles its message before
   // the next one changes the keys' state that it reads.
   auto input = [](const SDL_Event& e) {
@@ -304,7 +317,7 @@ void Serve(std::optional<uint32_t> until) {
   };
   if (got) {
     Handle(e);
-    while (!input(e) && g_presenter.window && SDL_PollEvent(&e)) Handle(e);
+    while (!input(e) && g_presenter.window && g_sdl->SDL_PollEvent(&e)) Handle(e);
   }
   // Files dropped without the drop's own start and end arrive as one drop.
   if (!g_presenter.dropping) DeliverDrop();
@@ -316,12 +329,12 @@ RgbImage WindowPixels() {
   RgbImage image;
   if (!p.window) return image;
   Render();
-  SDL_GetRendererOutputSize(p.renderer, &image.width, &image.height);
+  g_sdl->SDL_GetRendererOutputSize(p.renderer, &image.width, &image.height);
   image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  if (SDL_RenderReadPixels(p.renderer, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(),
-                           image.width * 3) != 0)
+  if (g_sdl->SDL_RenderReadPixels(p.renderer, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(),
+                                  image.width * 3) != 0)
     image = RgbImage{};
-  SDL_RenderPresent(p.renderer);
+  g_sdl->SDL_RenderPresent(p.renderer);
   return image;
 }
 
@@ -335,6 +348,6 @@ void SetWindowTitle(const std::string& title) {
   display::Presenter& p = display::g_presenter;
   if (!p.window || title == p.title) return;
   p.title = title;
-  SDL_SetWindowTitle(p.window, title.c_str());
+  display::g_sdl->SDL_SetWindowTitle(p.window, title.c_str());
 }
 }  // namespace run

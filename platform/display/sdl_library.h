@@ -1,0 +1,34 @@
+// SDL2, loaded when the first window opens: a run without a window never
+// loads it (nor the display libraries it brings).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace display {
+
+// The functions of SDL2 that the presenter calls.
+#define DORVIK_SDL_FUNCTIONS(X)                                                                \
+  X(SDL_SetHint)                                                                               \
+  X(SDL_InitSubSystem)                                                                         \
+  X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_free) \
+      X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowSize)      \
+          X(SDL_SetWindowMaximumSize) X(SDL_CreateRenderer) X(SDL_DestroyRenderer)             \
+              X(SDL_GetRendererOutputSize) X(SDL_CreateTexture) X(SDL_DestroyTexture)          \
+                  X(SDL_UpdateTexture) X(SDL_SetRenderDrawColor) X(SDL_RenderClear)            \
+                      X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderReadPixels)           \
+                          X(SDL_EventState) X(SDL_WaitEvent) X(SDL_WaitEventTimeout)           \
+                              X(SDL_PollEvent)
+
+struct SdlLibrary {
+#define DORVIK_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  DORVIK_SDL_FUNCTIONS(DORVIK_SDL_POINTER)
+#undef DORVIK_SDL_POINTER
+};
+
+// The library (the system's libSDL2-2.0.so.0), loaded at the first call and
+// kept for the process; nullptr when it cannot be loaded, with the reason.
+const SdlLibrary* LoadSdl(std::string* error);
+
+}  // namespace display
