@@ -67,10 +67,10 @@ int Run(int argc, char** argv) {
   if (!host::CheckPaths(options, &error)) return Failure(error);
   if (options.control) return RunControlled(options);
   if (!options.script) {
-    if (!options.file) {
+    if (options.files.empty()) {
       std::optional<std::string> demo = host::DemoFolder(&error);
       if (!demo) return Failure(error);
-      options.file = *demo + "/demo.rud";
+      options.files = {*demo + "/demo.rud"};
       // The demo scene loads its next scene by name from the working directory.
       if (options.workDir.empty()) options.workDir = *demo;
     }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/browse.h"
 #include "host/record/frame_writer.h"
 
 namespace host {
@@ -227,11 +228,13 @@ std::optional<std::string> OutputProblem(const std::string& path) {
   return std::string(std::strerror(EISDIR));
 }
 
+constexpr char kNothingToShow[] = "holds no file that Dorvik can show";
+
 }  // namespace
 
 std::string UsageText() {
   std::string text =
-      "Usage: dorvik [OPTIONS] [FILE]\n"
+      "Usage: dorvik [OPTIONS] [FILE]...\n"
       "Runs Dorvik with a host that shows FILE (the demo scene when omitted) or runs a script.\n"
       "\n";
   // Each option's help starts at a fixed column and wraps at 80 columns.
@@ -263,7 +266,10 @@ std::string UsageText() {
       "  Home, End                      to the left or right edge; with Ctrl, top or bottom\n"
       "  F1                             the About box\n"
       "  Ctrl+Plus, Ctrl+Minus          show the screen larger or smaller (--scale)\n"
-      "  dropping a file on the window  shows it\n"
+      "  Space, Backspace               the next or previous file of FILE's folder, or of\n"
+      "                                 the FILEs or the files dropped at once\n"
+      "  F5                             show the current file again\n"
+      "  dropping files on the window   shows them, to be walked through in turn\n"
       "  closing the window             ends Dorvik\n"
       "\n"
       "The exit status is Dorvik's exit code; 1 when a headless run could not show FILE;\n"
@@ -304,22 +310,22 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
     if (!spec.apply(*o, value))
       return *error = "bad value for " + Written(spec) + ": \"" + value + "\"", Parsed::Error;
   }
-  for (int i = optind; i < argc; ++i) {
-    if (o->file) return *error = "more than one FILE", Parsed::Error;
-    o->file = argv[i];
-  }
+  for (int i = optind; i < argc; ++i) o->files.push_back(argv[i]);
 
-  if (o->script && (o->file || o->snapshot || o->runMs || o->record))
+  if (o->script && (!o->files.empty() || o->snapshot || o->runMs || o->record))
     return *error = "--script does not take FILE, --run, --snapshot or --record", Parsed::Error;
-  if (o->control && (o->script || o->events || o->file || o->snapshot || o->runMs || o->record))
+  if (o->control &&
+      (o->script || o->events || !o->files.empty() || o->snapshot || o->runMs || o->record))
     return *error =
                "--control does not take --script, --events, FILE, --run, --snapshot or --record",
            Parsed::Error;
-  if (o->file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
-  // The directory may be served through a drive of its own; the name itself
-  // must be spelt in code page 932.
-  if (o->file && !run::Utf8ToCp932(std::filesystem::path(*o->file).filename().string()))
-    return *error = "\"" + *o->file + "\" cannot be written in code page 932", Parsed::Error;
+  for (const std::string& file : o->files) {
+    if (file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
+    // The directory may be served through a drive of its own; the name
+    // itself must be spelt in code page 932.
+    if (!run::Utf8ToCp932(std::filesystem::path(file).filename().string()))
+      return *error = "\"" + file + "\" cannot be written in code page 932", Parsed::Error;
+  }
   return Parsed::Run;
 }
 
@@ -327,7 +333,13 @@ bool CheckPaths(const Options& o, std::string* error) {
   std::vector<std::pair<std::string, std::optional<std::string>>> checks;
   if (o.script && *o.script != "-") checks.emplace_back(*o.script, PathProblem(*o.script, false));
   // A FILE that is not there is Dorvik's to report.
-  if (o.file) checks.emplace_back(*o.file, PathProblem(*o.file, false, true));
+  // A folder stands for the first file in it that Dorvik can show.
+  std::error_code ec;
+  for (const std::string& file : o.files)
+    checks.emplace_back(file, !std::filesystem::is_directory(file, ec)
+                                  ? PathProblem(file, false, true)
+                              : FileToShow(file) ? std::nullopt
+                                                 : std::optional<std::string>(kNothingToShow));
   if (!o.font.empty()) checks.emplace_back(o.font, PathProblem(o.font, false));
   if (o.events) checks.emplace_back(*o.events, OutputProblem(*o.events));
   if (o.snapshot) {

@@ -37,7 +37,7 @@ struct Options {
   std::optional<std::string> snapshot;  // "-": standard output
   std::optional<std::string> record;    // a .webp or .gif file, or a folder ending in /
   std::string snapshotDir;              // for tests: where relative snapshot paths go
-  std::optional<std::string> file;
+  std::vector<std::string> files;  // FILE...
   std::vector<PlannedFault> faults;
   run::MemoryLimits memory = run::DefaultMemoryLimits();  // --memory MB|classic
   std::string font;  // the system font's file; empty: DORVIK_FONT, else the build's

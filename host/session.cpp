@@ -117,7 +117,7 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   if (o.headless) {
     run::SetIdleHandler([&driver] { return driver.Step(); });
   } else {
-    FollowWindow(driver, !o.fixedScreen);
+    FollowWindow(driver, !o.fixedScreen, o.files);
     run::SetIdleHandler([&driver] { return KeepWindowInStep() || driver.Step(); });
   }
 

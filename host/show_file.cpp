@@ -1,42 +1,14 @@
 #include "host/show_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "host/browse.h"
 #include "host/session.h"
 
 namespace host {
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-// Dorvik takes a file for a script by the first three characters after the
-// last dot of its name.
-bool IsScriptName(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && Lower(name.substr(dot + 1, 3)) == "rud";
-}
-
-// True when a line of the file, without its blanks and tabs around it, is
-// "Rud Data" in any case.
-bool HasScriptHeader(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    size_t first = line.find_first_not_of(" \t\r");
-    size_t last = line.find_last_not_of(" \t\r");
-    if (first != std::string::npos && Lower(line.substr(first, last - first + 1)) == "rud data")
-      return true;
-  }
-  return false;
-}
 
 std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
   std::vector<Step> steps(3);
@@ -77,6 +49,12 @@ std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
   return steps;
 }
 
+// A folder stands for the first file in it that Dorvik can show.
+std::string FileOf(const Options& o) {
+  if (o.files.empty()) return "";
+  return FileToShow(o.files.front()).value_or(o.files.front());
+}
+
 // FILE is named relative to the current directory.
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
@@ -87,8 +65,8 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 ShowFileSource::ShowFileSource(const Options& o)
-    : ScriptSource(ShowFileSteps(o, AbsolutePath(o.file.value_or("")))),
-      file_(o.file.value_or("")),
+    : ScriptSource(ShowFileSteps(o, AbsolutePath(FileOf(o)))),
+      file_(FileOf(o)),
       hostPath_(AbsolutePath(file_)),
       watch_(o.headless) {}
 

@@ -1,8 +1,10 @@
 #include "host/window_host.h"
 
+#include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "host/browse.h"
 #include "host/host_windows.h"
 #include "win16/run.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 bool g_fitScreen = false;
 bool g_focusGiven = false;  // since the screen window last lost the focus
+Browser g_browser;
 
 std::string TextOf(HWND hwnd) {
   std::string text(GetWindowTextLength(hwnd) + 1, '\0');
@@ -72,10 +75,38 @@ bool KeepFocus(HWND hwnd) {
   return true;
 }
 
+// Shows the browser's file `direction` steps away; true when there is one.
+bool Browse(Driver& driver, int direction) {
+  std::optional<std::string> file = g_browser.Step(direction);
+  if (!file) return false;
+  Step show;
+  show.command = Command::Show;
+  show.text = *file;
+  driver.QueueAction([&driver, show] { driver.Run(show); });
+  return true;
+}
+
+// The browsing keys act while the host window is active: a box or dialog
+// that is open has them.
+std::optional<int> BrowseDirection(int key) {
+  if (GetActiveWindow() != AnyHostWindow()) return std::nullopt;
+  switch (key) {
+    case VK_SPACE:
+      return 1;
+    case VK_BACK:
+      return -1;
+    case VK_F5:
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
-void FollowWindow(Driver& driver, bool fitScreen) {
+void FollowWindow(Driver& driver, bool fitScreen, const std::vector<std::string>& files) {
   g_fitScreen = fitScreen;
+  g_browser.Start(files);
   g_focusGiven = false;
   run::WindowEvents events;
   // Closing the window asks Dorvik to close, as the host's own end would.
@@ -108,15 +139,15 @@ void FollowWindow(Driver& driver, bool fitScreen) {
       if (HWND hwnd = AnyHostWindow()) GiveFocus(hwnd);
     });
   };
+  // Files dropped at once are browsed in their order from the first.
   events.filesDropped = [&driver](const std::vector<std::string>& paths) {
-    Step show;
-    show.command = Command::Show;
-    show.text = paths.front();
-    driver.QueueAction([&driver, show] { driver.Run(show); });
+    g_browser.Start(paths);
+    Browse(driver, 0);
   };
   // F1 opens the About box, once: a press while it is asked for or open does
   // nothing.
   events.keyDown = [&driver](int key) {
+    if (std::optional<int> direction = BrowseDirection(key)) return Browse(driver, *direction);
     if (key != VK_F1) return false;
     static bool aboutAsked = false;
     if (aboutAsked) return true;

@@ -63,7 +63,7 @@ TEST(CommandOptions, DefaultsAndTheShowForm) {
   EXPECT_EQ(o.depth, 24);
   EXPECT_FALSE(o.seed);
   EXPECT_EQ(o.mode, run::WinMode::Enhanced);
-  EXPECT_EQ(*o.file, "pics/a.bmp");
+  EXPECT_EQ(o.files.at(0), "pics/a.bmp");
   EXPECT_EQ(o.runMs, 2000);
   EXPECT_EQ(*o.snapshot, "x.png");
   Options h;
@@ -83,11 +83,11 @@ TEST(CommandOptions, GnuConventions) {
   EXPECT_EQ(o.depth, 16);
   EXPECT_EQ(o.screenWidth, 320);
   EXPECT_EQ(*o.events, "-");
-  EXPECT_EQ(*o.file, "-odd.bmp");
+  EXPECT_EQ(o.files.at(0), "-odd.bmp");
   Options later;
   ASSERT_EQ(Parse({"a.bmp", "--headless", "--cmdline", "-x"}, &later, &error), Parsed::Run);
   EXPECT_TRUE(later.headless);
-  EXPECT_EQ(*later.file, "a.bmp");
+  EXPECT_EQ(later.files.at(0), "a.bmp");
   EXPECT_EQ(later.cmdline, "-x");
   for (const char* help : {"-h", "--help", "--hel"}) {
     Options h;
@@ -107,7 +107,6 @@ TEST(CommandOptions, UsageErrors) {
       {{"-x"}, "unknown option -x"},
       {{"--s", "x"}, "ambiguous option --s"},
       {{"--script"}, "--script needs a value"},
-      {{"a.bmp", "b.bmp"}, "more than one FILE"},
       {{"-"}, "FILE cannot be standard input"},
       {{"--depth", "15"}, "bad value for --depth: \"15\""},
       {{"--screen", "1024"}, "bad value for --screen: \"1024\""},
@@ -155,7 +154,7 @@ TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
     std::vector<std::string> args;
     std::string error;  // empty: accepted
   } const cases[] = {
-      {{d}, d + ": Is a directory"},
+      {{d}, d + ": holds no file that Dorvik can show"},
       {{"--headless", "--script", d}, d + ": Is a directory"},
       {{"--headless", "--script", d + "/none"}, d + "/none: No such file or directory"},
       {{"--events", d, file}, d + ": Is a directory"},

@@ -171,6 +171,54 @@ TEST_F(RealWindow, ScalesTheScreen) {
   CloseAndExpectExit();
 }
 
+// Space shows the next file of the folder that Dorvik can show, by name
+// without regard to case and going round, Backspace the one before, F5 the
+// same one again; the title follows.
+TEST_F(RealWindow, WalksThroughAFolder) {
+  ScratchDir folder;
+  WriteFile(folder / "a.bmp", ReadFile(DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"));
+  WriteFile(folder / "B.pic", ReadFile(DORVIK_SOURCE_DIR "/tests/fixtures/pictures/c0-8.pic"));
+  WriteFile(folder / "c.rud", "Rud Data\r\nNOL_SET a.bmp\r\n");
+  WriteFile(folder / "notes.txt", "not a picture");
+  WriteFile(folder / "b0.bmp", "not a bitmap either");
+  Start({"--workdir", folder.path().string(), folder.path().string()});
+  ASSERT_TRUE(AwaitTitle("Dorvik- a.bmp")) << user_.Title(window_);
+  user_.Point(window_);
+  const std::pair<KeySym, const char*> steps[] = {
+      {XK_space, "B.pic"},     {XK_space, "c.rud"},     {XK_space, "a.bmp"},
+      {XK_BackSpace, "c.rud"}, {XK_BackSpace, "B.pic"},
+  };
+  for (const auto& [key, name] : steps) {
+    user_.Key(key);
+    EXPECT_TRUE(AwaitTitle(std::string("Dorvik- ") + name)) << name << ": " << user_.Title(window_);
+  }
+  auto shows = [&] {
+    std::string log = ReadFile(dir_ / "events");
+    size_t n = 0;
+    for (size_t at = 0; (at = log.find("result show 0", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  size_t before = shows();
+  user_.Key(XK_F5);
+  EXPECT_TRUE(user_.WaitFor([&] { return shows() == before + 1; }));
+  EXPECT_EQ(user_.Title(window_), "Dorvik- B.pic");
+  EXPECT_EQ(ReadFile(dir_ / "events").find("messagebox"), std::string::npos);
+  CloseAndExpectExit();
+}
+
+// Several FILEs are walked in their order.
+TEST_F(RealWindow, WalksThroughSeveralFiles) {
+  std::string pictures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/";
+  Start({pictures + "bm8-info.bmp", pictures + "bm1-info.bmp"});
+  ASSERT_TRUE(AwaitTitle("Dorvik- bm8-info.bmp")) << user_.Title(window_);
+  user_.Point(window_);
+  user_.Key(XK_space);
+  EXPECT_TRUE(AwaitTitle("Dorvik- bm1-info.bmp")) << user_.Title(window_);
+  user_.Key(XK_space);
+  EXPECT_TRUE(AwaitTitle("Dorvik- bm8-info.bmp")) << user_.Title(window_);
+  CloseAndExpectExit();
+}
+
 // Keys reach the screen window once Dorvik has attached, and again when a
 // message box has been answered: End and Home scroll across, Ctrl+End and
 // Ctrl+Home up and down, Page Down and Page Up by pages.
