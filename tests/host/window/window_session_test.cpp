@@ -111,7 +111,7 @@ TEST(WindowSession, RecordingLastsUntilTheWindowIsClosed) {
   std::filesystem::create_directories(dir);
   host::Options options;
   options.events = (dir / "events").string();
-  options.file = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
+  options.files = {DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"};
   options.record = (dir / "frames").string() + "/";
 
   // The user closes the window once the recording has begun (its list of
