@@ -52,7 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont")
+  # SDL2 is opened with dlopen when a window opens: dpkg-shlibdeps cannot see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont, libsdl2-2.0-0")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6, libstdc++6, libgcc-s1, libpng16-16, libsdl2-2.0-0, libwebp7, libwebpmux3, libgif7, unifont")
