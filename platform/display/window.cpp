@@ -223,6 +223,7 @@ void Handle(const SDL_Event& e) {
       }
       break;
     case SDL_DROPBEGIN:
+      DeliverDrop();  // a file dropped alone before
       p.dropping = true;
       break;
     case SDL_DROPFILE:

@@ -226,15 +226,15 @@ class KeysInRealWindow : public RealWindow {
  protected:
   // Shows a picture larger than the window.
   void StartLarge(const std::string& more) {
-    WritePositionPicture(dir_ / "large.bmp", 1200, 900);
+    WritePositionPicture(dir_ / "large.bmp", 1600, 1200);
     StartScript("window host 320 240\nattach\nshow " + (dir_ / "large.bmp") + "\n" + more);
     ASSERT_TRUE(AwaitSize(host_.size));
   }
 
   // The window's middle shows the picture from its top-left corner first.
-  void ExpectKeysScroll() {
-    int x = host_.size.first / 2, y = host_.size.second / 2;
-    PicturePoint start{x - host_.client.x, y - host_.client.y};
+  void ExpectKeysScroll(const HostGeometry& host) {
+    int x = host.size.first / 2, y = host.size.second / 2;
+    PicturePoint start{x - host.client.x, y - host.client.y};
     ASSERT_TRUE(AwaitShown(x, y, start));
     user_.Key(XK_End);
     EXPECT_TRUE(user_.WaitFor([&] { return Shown(x, y).x > start.x + 500; }));
@@ -261,23 +261,31 @@ TEST_F(KeysInRealWindow, ScrollAfterAttachAndAfterTheAboutBox) {
   StartLarge("");
   ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
   user_.Point(window_);
-  ExpectKeysScroll();
+  ExpectKeysScroll(host_);
   user_.Key(XK_F1);
   ASSERT_TRUE(AwaitLog("dialog \"About Dorvik\""));
   user_.Key(XK_Escape);
   ASSERT_TRUE(AwaitLog("dialog-end"));
-  ExpectKeysScroll();
+  ExpectKeysScroll(host_);
   CloseAndExpectExit();
 }
 
-// The box takes the keys while it is open; once answered, they scroll again.
+// The box takes the keys while it is open; once answered, they scroll again
+// though the real window's focus never changed. The box comes with the next
+// file of the folder, which cannot be read.
 TEST_F(KeysInRealWindow, ScrollAfterAMessageBox) {
-  StartLarge("show " + (dir_ / "missing.bmp") + "\n");
-  ASSERT_TRUE(AwaitLog("messagebox owner=main"));
+  WritePositionPicture(dir_ / "large.bmp", 1600, 1200);
+  WriteFile(dir_ / "m-broken.bmp", "BM and nothing else a bitmap needs");
+  Start({dir_ / "large.bmp"});
+  HostGeometry host = HostWindow(640, 480);
+  ASSERT_TRUE(AwaitSize(host.size));
+  ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
   user_.Point(window_);
+  user_.Key(XK_space);
+  ASSERT_TRUE(AwaitLog("messagebox owner=main"));
   user_.Key(XK_Return);
   ASSERT_TRUE(AwaitLog("answer 1"));
-  ExpectKeysScroll();
+  ExpectKeysScroll(host);
   CloseAndExpectExit();
 }
 
@@ -286,7 +294,7 @@ TEST_F(KeysInRealWindow, ScrollWhenTheWindowGetsTheFocus) {
   StartLarge("");
   ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
   user_.Focus(window_);
-  ExpectKeysScroll();
+  ExpectKeysScroll(host_);
   CloseAndExpectExit();
 }
 

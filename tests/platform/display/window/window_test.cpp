@@ -1,5 +1,5 @@
-// The real-window presenter on an X server of its own (Xvfb): it shows the
-// screen at one pixel per pixel, crops when made smaller, and reports keys,
+// The real-window presenter on an X server (Xvfb): it shows the screen at a
+// whole scale, crops when made smaller, and reports keys,
 // dropped files, resizes and closing.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -26,9 +26,12 @@ class WindowPresenter : public testing::Test {
     settings.headless = false;
     settings.screenWidth = 64;
     settings.screenHeight = 48;
+    settings.windowScale = Scale();
     run::Start(settings);
     ASSERT_TRUE(run::WindowOpen()) << SDL_GetError();
   }
+
+  virtual int Scale() const { return 1; }
 
   void TearDown() override {
     run::SetWindowEvents({});
@@ -86,11 +89,11 @@ TEST_F(WindowPresenter, ShowsTheScreenAndCropsWhenSmaller) {
 
 TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   std::vector<int> keys;
-  std::string dropped;
+  std::vector<std::vector<std::string>> drops;
   bool closed = false;
   run::WindowEvents events;
   events.keyDown = [&](int vk) { return keys.push_back(vk), vk == VK_F1; };
-  events.filesDropped = [&](const std::vector<std::string>& paths) { dropped = paths.at(0); };
+  events.filesDropped = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
   events.closed = [&] { closed = true; };
   run::SetWindowEvents(events);
 
@@ -100,17 +103,26 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
   }
-  SDL_Event drop{};
-  drop.type = SDL_DROPFILE;
-  drop.drop.file = SDL_strdup("/tmp/some picture.bmp");
-  SDL_PushEvent(&drop);
+  // One file alone, then two dropped at once.
+  auto push = [](Uint32 type, const char* file) {
+    SDL_Event drop{};
+    drop.type = type;
+    drop.drop.file = file ? SDL_strdup(file) : nullptr;
+    SDL_PushEvent(&drop);
+  };
+  push(SDL_DROPFILE, "/tmp/some picture.bmp");
+  push(SDL_DROPBEGIN, nullptr);
+  push(SDL_DROPFILE, "/tmp/b.bmp");
+  push(SDL_DROPFILE, "/tmp/a.rud");
+  push(SDL_DROPCOMPLETE, nullptr);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   ServeUntil([&] { return closed; });
 
   EXPECT_EQ(keys, (std::vector<int>{VK_NEXT, VK_F1, 'Q', '5', VK_RETURN, VK_F1 + 11}));
-  EXPECT_EQ(dropped, "/tmp/some picture.bmp");
+  EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{{"/tmp/some picture.bmp"},
+                                                          {"/tmp/b.bmp", "/tmp/a.rud"}}));
   EXPECT_TRUE(closed);
 }
 
@@ -139,7 +151,33 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(WindowPresenter, MouseAndKeysBecomeInput) {
+// At a scale of N, each screen pixel is N x N window pixels, and every window
+// pixel of it is that screen pixel for the mouse.
+class ScaledWindow : public WindowPresenter, public testing::WithParamInterface<int> {
+ protected:
+  int Scale() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, testing::Values(1, 3));
+
+TEST_P(ScaledWindow, ShowsEachScreenPixelAsASquare) {
+  Fill({0, 0, 64, 48}, RGB(0, 0, 255));
+  Fill({10, 20, 11, 21}, RGB(255, 128, 0));
+  ServeBriefly();
+  display::RgbImage shown = display::WindowPixels();
+  display::RgbImage screen = display::CaptureScreen({0, 0, 64, 48});
+  int n = GetParam();
+  ASSERT_EQ(shown.width, 64 * n);
+  ASSERT_EQ(shown.height, 48 * n);
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(shown.rgb[(y * shown.width + x) * 3 + c],
+                  screen.rgb[((y / n) * 64 + x / n) * 3 + c])
+            << x << "," << y;
+}
+
+TEST_P(ScaledWindow, MouseAndKeysBecomeInput) {
+  int n = GetParam();
   const RESOURCE_MODULE module = {"INPUT", nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   HINSTANCE instance = run::LoadModule(&module);
   WNDCLASS wc{};
@@ -155,15 +193,15 @@ TEST_F(WindowPresenter, MouseAndKeysBecomeInput) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = 15;
-  e.button.y = 18;
+  e.button.x = 15 * n;
+  e.button.y = 18 * n + n - 1;
   SDL_PushEvent(&e);
   e.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&e);
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_RIGHT;
-  e.button.x = 39;
-  e.button.y = 29;
+  e.button.x = 39 * n + n - 1;
+  e.button.y = 29 * n;
   SDL_PushEvent(&e);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
