@@ -113,17 +113,16 @@ class DibValues {
 // From 8-, 16- and 24-bit surfaces to 8-bit (from 8 bits only), 16-, 24- and
 // 32-bit DIBs. They write what PutValue writes: the value of each of the 256
 // pixels of an 8-bit surface is looked up once in DibValues, 16-bit pixels
-// are widened by PixelToRgb's arithmetic, and 24-bit pixels already are the
+// are widened through PixelToRgb's table, and 24-bit pixels already are the
 // blue-green-red bytes of 24-bit DIB rows.
 
 template <int Bpp>
-COLORREF SurfaceRgb(const uint8_t* p, const std::array<COLORREF, 256>& palette) {
+COLORREF SurfaceRgb(const uint8_t* p, const std::array<COLORREF, 256>& palette,
+                    const COLORREF* wide) {
   if constexpr (Bpp == 3) {
     return RGB(p[2], p[1], p[0]);
   } else if constexpr (Bpp == 2) {
-    uint32_t w = p[0] | p[1] << 8;
-    uint32_t r = w >> 11 & 0x1F, g = w >> 5 & 0x3F, b = w & 0x1F;
-    return RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+    return wide[p[0] | p[1] << 8];
   } else {
     return palette[p[0]];
   }
@@ -134,12 +133,13 @@ void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& valu
   if constexpr (Bpp == 3 && Bits == 24) {
     std::memcpy(out, in, static_cast<size_t>(width) * 3);
   } else {
+    const COLORREF* wide = Bpp == 2 ? Rgb565Colors().data() : nullptr;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = in + x * Bpp;
       if constexpr (Bits == 8) {
         out[x] = static_cast<uint8_t>(values[p[0]]);
       } else {
-        COLORREF c = SurfaceRgb<Bpp>(p, values);
+        COLORREF c = SurfaceRgb<Bpp>(p, values, wide);
         if constexpr (Bits == 16) {
           Write16(out + 2 * x,
                   (GetRValue(c) >> 3) << 10 | (GetGValue(c) >> 3) << 5 | GetBValue(c) >> 3);

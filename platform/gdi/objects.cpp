@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "gdi/dc.h"
@@ -17,8 +16,12 @@ constexpr HANDLE kStockBase = 0x0040;
 constexpr int kStockCount = 18;  // GetStockObject's 0..16 and the default bitmap
 constexpr HANDLE kFirstHandle = 0x0100;
 
+// Every 16-bit handle has its slot, so a look-up is one index; an object
+// stays where it was made until it goes, so pointers to it stay valid.
 struct Table {
-  std::map<HANDLE, ObjectData> objects;
+  std::vector<std::unique_ptr<ObjectData>> objects =
+      std::vector<std::unique_ptr<ObjectData>>(0x10000);
+  std::vector<DeviceContext*> dcs;  // the live contexts, in no particular order
   HANDLE next = kFirstHandle;
 };
 
@@ -90,9 +93,11 @@ HANDLE AddObject(ObjectData data) {
   for (int tries = 0; tries < 0x10000; ++tries) {
     HANDLE h = table.next;
     table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
-    if (table.objects.count(h)) continue;
+    std::unique_ptr<ObjectData>& slot = table.objects[h];
+    if (slot) continue;
     runtime::CountCreated(KindOf(data));
-    table.objects.emplace(h, std::move(data));
+    slot = std::make_unique<ObjectData>(std::move(data));
+    if (auto* dc = std::get_if<DeviceContext>(slot.get())) table.dcs.push_back(dc);
     return h;
   }
   return 0;
@@ -100,10 +105,12 @@ HANDLE AddObject(ObjectData data) {
 
 void RemoveObject(HANDLE handle) {
   Table& table = Objects();
-  auto it = table.objects.find(handle);
-  if (it == table.objects.end()) return;
-  runtime::CountDestroyed(KindOf(it->second));
-  table.objects.erase(it);
+  std::unique_ptr<ObjectData>& slot = table.objects[handle];
+  if (!slot) return;
+  runtime::CountDestroyed(KindOf(*slot));
+  if (auto* dc = std::get_if<DeviceContext>(slot.get()))
+    table.dcs.erase(std::find(table.dcs.begin(), table.dcs.end(), dc));
+  slot.reset();
 }
 
 bool IsStock(HANDLE handle) { return handle >= kStockBase && handle < kStockBase + kStockCount; }
@@ -119,19 +126,12 @@ ObjectData* FindObject(HANDLE handle) {
     }
     return slot.get();
   }
-  auto& objects = Objects().objects;
-  auto it = objects.find(handle);
-  return it == objects.end() ? nullptr : &it->second;
+  return Objects().objects[handle].get();
 }
 
 DeviceContext* FindDC(HDC dc) { return Find<DeviceContext>(dc); }
 
-std::vector<DeviceContext*> AllDCs() {
-  std::vector<DeviceContext*> dcs;
-  for (auto& [h, data] : Objects().objects)
-    if (auto* dc = std::get_if<DeviceContext>(&data)) dcs.push_back(dc);
-  return dcs;
-}
+const std::vector<DeviceContext*>& AllDCs() { return Objects().dcs; }
 
 HGDIOBJ StockHandle(int index) {
   if (index < 0 || index > SYSTEM_FIXED_FONT || index == 9) return 0;
@@ -141,8 +141,10 @@ HGDIOBJ StockHandle(int index) {
 HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(kStockBase + kStockCount - 1); }
 
 void ResetObjects() {
-  Objects().objects.clear();
-  Objects().next = kFirstHandle;
+  Table& table = Objects();
+  for (std::unique_ptr<ObjectData>& slot : table.objects) slot.reset();
+  table.dcs.clear();
+  table.next = kFirstHandle;
   for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();
 }
 

@@ -90,7 +90,7 @@ T* Find(HANDLE handle) {
 DeviceContext* FindDC(HDC dc);
 
 // Every context, for the checks that look at what is selected.
-std::vector<DeviceContext*> AllDCs();
+const std::vector<DeviceContext*>& AllDCs();
 
 // The handle of a stock object, also the 1 x 1 monochrome bitmap that new
 // memory contexts hold.

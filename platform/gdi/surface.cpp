@@ -32,10 +32,8 @@ COLORREF PixelToRgb(int depth, uint32_t pixel) {
   switch (depth) {
     case 24:
       return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-    case 16: {
-      uint32_t r = pixel >> 11 & 0x1F, g = pixel >> 5 & 0x3F, b = pixel & 0x1F;
-      return RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
-    }
+    case 16:
+      return Rgb565Colors()[pixel & 0xFFFF];
     case 8: {
       const PALETTEENTRY& e = SystemPalette()[pixel & 0xFF];
       return RGB(e.peRed, e.peGreen, e.peBlue);
@@ -43,6 +41,20 @@ COLORREF PixelToRgb(int depth, uint32_t pixel) {
     default:
       return pixel & 1 ? RGB(255, 255, 255) : RGB(0, 0, 0);
   }
+}
+
+const std::array<COLORREF, 0x10000>& Rgb565Colors() {
+  struct Table {
+    std::array<COLORREF, 0x10000> colors;
+    Table() {
+      for (uint32_t p = 0; p < colors.size(); ++p) {
+        uint32_t r = p >> 11, g = p >> 5 & 0x3F, b = p & 0x1F;
+        colors[p] = RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+      }
+    }
+  };
+  static const Table table;
+  return table.colors;
 }
 
 uint32_t ConvertPixel(int fromDepth, int toDepth, uint32_t pixel) {

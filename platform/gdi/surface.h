@@ -3,6 +3,7 @@
 // system palette index, or 0 / 1 on a monochrome bitmap.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "gdi/screen.h"
@@ -51,6 +52,9 @@ inline uint32_t PixelMask(int depth) {
 uint32_t RgbToPixel(int depth, COLORREF rgb);
 // The RGB colour a pixel shows (through the current system palette on 8 bits).
 COLORREF PixelToRgb(int depth, uint32_t pixel);
+// The colour of every pixel of the 16-bit display, by its 5-6-5 value: each
+// field widened to 8 bits by repeating its top bits below it.
+const std::array<COLORREF, 0x10000>& Rgb565Colors();
 // A pixel of one depth as a pixel of another, through its colour.
 uint32_t ConvertPixel(int fromDepth, int toDepth, uint32_t pixel);
 

@@ -230,4 +230,15 @@ TEST_F(DibFastTest, LargeRgbPicturesOnTheEightBitDisplay) {
   DeleteDC(dc);
 }
 
+// Each field widened by repeating its top bits, so that narrowing the colour
+// again gives the pixel back.
+TEST(Rgb565Test, TableHoldsEachPixelsWidenedColour) {
+  const auto& colors = gdi::Rgb565Colors();
+  for (uint32_t p = 0; p < 0x10000; ++p) {
+    uint32_t r = p >> 11, g = p >> 5 & 0x3F, b = p & 0x1F;
+    ASSERT_EQ(colors[p], RGB(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2)) << p;
+    ASSERT_EQ(gdi::RgbToPixel(16, colors[p]), p) << p;
+  }
+}
+
 }  // namespace

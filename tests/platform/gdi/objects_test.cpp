@@ -1,4 +1,5 @@
 // The object table, stock objects, selection and saved context states.
+#include "gdi/objects.h"
 #include "gdi_fixture.h"
 
 namespace {
@@ -67,6 +68,30 @@ TEST_F(ObjectsTest, HandlesAreNotReusedSoon) {
   HBRUSH second = CreateSolidBrush(0);
   EXPECT_NE(first, second);
   DeleteObject(second);
+}
+
+TEST_F(ObjectsTest, HandlesGoRoundTheRangeAndSkipLiveObjects) {
+  HBRUSH kept = CreateSolidBrush(RGB(1, 2, 3));
+  HDC first = CreateCompatibleDC(0), second = CreateCompatibleDC(0);
+  HBITMAP b = CreateCompatibleBitmap(second, 2, 2);
+  SelectObject(second, b);
+  DeleteDC(first);  // the other context still holds the bitmap
+  EXPECT_FALSE(DeleteObject(b));
+  HBRUSH previous = kept;
+  bool wrapped = false, passedKept = false;
+  while (!passedKept) {
+    HBRUSH h = CreateSolidBrush(0);
+    ASSERT_NE(h, 0);
+    ASSERT_NE(h, kept);
+    wrapped = wrapped || h < previous;
+    passedKept = wrapped && h > kept;
+    previous = h;
+    DeleteObject(h);
+  }
+  EXPECT_EQ(gdi::Find<gdi::Brush>(kept)->color, RGB(1, 2, 3));
+  DeleteDC(second);
+  EXPECT_TRUE(DeleteObject(b));
+  DeleteObject(kept);
 }
 
 TEST_F(ObjectsTest, DeletingAContextReleasesWhatItHeld) {
