@@ -59,14 +59,23 @@ bool MakeCanvas(HDC handle, Canvas& canvas) {
   canvas.device = dc->origin;
   canvas.dx = dc->origin.x - dc->state.windowOrg.x;
   canvas.dy = dc->origin.y - dc->state.windowOrg.y;
-  Region clip = dc->type == DcType::Window ? dc->visible : Region(Bounds(*surface));
-  clip.Intersect(Bounds(*surface));
+  // The visible rectangles (the whole surface but for window contexts), each
+  // cut to the surface and to the context's clip.
+  RECT limit = Bounds(*surface);
   if (dc->state.clip) {
     RECT c = *dc->state.clip;
-    clip.Intersect(RECT{c.left + dc->origin.x, c.top + dc->origin.y, c.right + dc->origin.x,
-                        c.bottom + dc->origin.y});
+    limit = RectIntersection(limit, RECT{c.left + dc->origin.x, c.top + dc->origin.y,
+                                         c.right + dc->origin.x, c.bottom + dc->origin.y});
   }
-  canvas.clip = clip.Rects();
+  canvas.clip.clear();
+  auto add = [&](const RECT& r) {
+    RECT i = RectIntersection(r, limit);
+    if (!RectEmpty(i)) canvas.clip.push_back(i);
+  };
+  if (dc->type == DcType::Window)
+    for (const RECT& r : dc->visible.Rects()) add(r);
+  else
+    add(limit);
   return true;
 }
 
