@@ -1,6 +1,7 @@
 #include "gdi/objects.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -19,8 +20,7 @@ constexpr HANDLE kFirstHandle = 0x0100;
 // Every 16-bit handle has its slot, so a look-up is one index; an object
 // stays where it was made until it goes, so pointers to it stay valid.
 struct Table {
-  std::vector<std::unique_ptr<ObjectData>> objects =
-      std::vector<std::unique_ptr<ObjectData>>(0x10000);
+  std::array<std::unique_ptr<ObjectData>, 0x10000> objects;
   std::vector<DeviceContext*> dcs;  // the live contexts, in no particular order
   HANDLE next = kFirstHandle;
 };
