@@ -5,8 +5,6 @@
 // against memcpy of its pixels.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "app/app.h"
 #include "bench/goals.h"
 #include "bench/program_run.h"
+#include "bench/spawn.h"
 #include "gdi/dib.h"
 #include "gdi/surface.h"
 #include "picture/picture.h"
@@ -32,8 +31,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #include <stb/stb_image.h>
-
-extern char** environ;
 
 namespace {
 
@@ -233,34 +230,8 @@ const bool kShowGoals = [] {
 
 // ---- Spawned runs of the command -----------------------------------------------
 
-struct Spawned {
-  int status = -1;
-  double seconds = 0;
-  double peakBytes = 0;
-};
-
-// Runs the command with its output discarded: its status, wall time and peak
-// resident memory.
-Spawned Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Spawned result;
-  pid_t pid;
-  auto start = std::chrono::steady_clock::now();
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    struct rusage usage;
-    if (wait4(pid, &result.status, 0, &usage) == pid)
-      result.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
-  }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
+using bench::Spawn;
+using bench::Spawned;
 
 // A child's peak resident figure starts from its parent's at the spawn (the
 // parent's pages count until the exec), so the runs whose memory is measured

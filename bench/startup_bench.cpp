@@ -1,9 +1,6 @@
 // Start-up of the dorvik command: a headless run that shows a tiny picture and
 // closes at once, against `dorvik --version`, each the real binary spawned anew.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +9,7 @@
 #include <vector>
 
 #include "bench/goals.h"
-
-extern char** environ;
+#include "bench/spawn.h"
 
 namespace {
 
@@ -41,29 +37,12 @@ class TinyPicture {
   std::filesystem::path dir_, path_;
 };
 
-// Runs the command with its output discarded; returns its exit status.
-int Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
-}
-
 void BM_Startup(benchmark::State& state, bool headless) {
   static TinyPicture picture;
   std::vector<std::string> args = {DORVIK_COMMAND, "--version"};
   if (headless) args = {DORVIK_COMMAND, "--headless", picture.Path(), "--run", "0"};
-  if (Spawn(args) != 0) state.SkipWithError("the command failed");
-  for (auto _ : state) Spawn(args);
+  if (bench::Spawn(args).status != 0) state.SkipWithError("the command failed");
+  for (auto _ : state) bench::Spawn(args);
 }
 BENCHMARK_CAPTURE(BM_Startup, headless, true)
     ->Unit(benchmark::kMillisecond)

@@ -142,7 +142,8 @@ HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(kStockBase + kStockCount -
 
 void ResetObjects() {
   Table& table = Objects();
-  for (std::unique_ptr<ObjectData>& slot : table.objects) slot.reset();
+  for (std::unique_ptr<ObjectData>& slot : table.objects)
+    if (slot) slot.reset();  // untouched slots stay untouched pages
   table.dcs.clear();
   table.next = kFirstHandle;
   for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();

@@ -1,0 +1,19 @@
+// Running the real dorvik command from a benchmark.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Spawned {
+  int status = -1;  // as waitpid gives it
+  double seconds = 0;
+  double peakBytes = 0;  // peak resident memory
+};
+
+// Runs the command with its output discarded: its status, wall time and peak
+// resident memory.
+Spawned Spawn(std::vector<std::string> args);
+
+}  // namespace bench
