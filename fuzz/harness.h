@@ -114,6 +114,15 @@ inline void ResetProgram() {
   ClearScratch();
 }
 
+// StartProgram, then one failing show and a reset: what the first message box
+// and the first paint create once is made before any input, so that it is not
+// taken for a leak of the first one.
+inline void StartProgramPastFirstBox(int depth = 24) {
+  StartProgram(depth);
+  LoadAndShowPicture(hMainWnd, scratchDos.c_str(), "missing.bmp");
+  ResetProgram();
+}
+
 inline std::string Describe(const std::map<std::string, int>& live) {
   std::string text;
   for (const auto& [kind, count] : live) text += " " + kind + "=" + std::to_string(count);

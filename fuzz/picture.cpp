@@ -8,10 +8,7 @@
 #endif
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartProgram(FUZZ_DISPLAY_DEPTH);
-  // Whatever the first message box and the first paint create once.
-  LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "missing.bmp");
-  fuzz::ResetProgram();
+  fuzz::StartProgramPastFirstBox(FUZZ_DISPLAY_DEPTH);
   return 0;
 }
 

@@ -4,10 +4,7 @@
 #include "tools/picpack/info.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartProgram();
-  // Whatever the first message box creates once.
-  LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "missing.bmp");
-  fuzz::ResetProgram();
+  fuzz::StartProgramPastFirstBox();
   return 0;
 }
 

@@ -32,9 +32,7 @@ static void WriteFiles(std::string_view input) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartProgram();
-  LoadAndShowPicture(hMainWnd, fuzz::scratchDos.c_str(), "missing.bmp");
-  fuzz::ResetProgram();
+  fuzz::StartProgramPastFirstBox();
   return 0;
 }
 

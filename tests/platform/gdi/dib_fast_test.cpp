@@ -27,6 +27,17 @@ const Format kFormats[] = {{1, BI_RGB, false}, {4, BI_RGB, false},  {8, BI_RGB, 
                            {24, BI_RGB, true}, {32, BI_RGB, false}, {8, BI_RLE8, false},
                            {4, BI_RLE4, false}};
 
+// A logical palette of `count` entries, entry i given by make(i).
+template <typename Entry>
+HPALETTE PaletteOf(int count, Entry make) {
+  std::vector<uint8_t> storage(4 + 4 * count);
+  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = static_cast<WORD>(count);
+  for (int i = 0; i < count; ++i) lp->palPalEntry[i] = make(i);
+  return CreatePalette(lp);
+}
+
 class DibFastTest : public GdiTest {
  protected:
   // Converts the same DIB both ways onto surfaces of each size and compares.
@@ -82,15 +93,11 @@ TEST_F(DibFastTest, FastRowsGiveThePerPixelSurfaces) {
     ExpectSameBothWays(dc, random);
     if (depth == 8) {
       // A realised palette of near colours: the nearest entry decides each pixel.
-      std::vector<uint8_t> storage(4 + 4 * 120);
-      auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-      lp->palVersion = 0x300;
-      lp->palNumEntries = 120;
-      for (int i = 0; i < 120; ++i)
-        lp->palPalEntry[i] = {static_cast<BYTE>(random()), static_cast<BYTE>(i * 2),
-                              static_cast<BYTE>(random()),
-                              static_cast<BYTE>(i % 3 ? 0 : PC_NOCOLLAPSE)};
-      HPALETTE palette = CreatePalette(lp);
+      HPALETTE palette = PaletteOf(120, [&](int i) {
+        return PALETTEENTRY{static_cast<BYTE>(random()), static_cast<BYTE>(i * 2),
+                            static_cast<BYTE>(random()),
+                            static_cast<BYTE>(i % 3 ? 0 : PC_NOCOLLAPSE)};
+      });
       HPALETTE old = SelectPalette(dc, palette, FALSE);
       RealizePalette(dc);
       ExpectSameBothWays(dc, random);
@@ -169,15 +176,11 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
   StartScreen(64, 48, 8);
   std::mt19937 random(17);
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  std::vector<uint8_t> storage(4 + 4 * 200);
-  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = 200;
-  for (int i = 0; i < 200; ++i)
-    lp->palPalEntry[i] = {static_cast<BYTE>(i < 100 ? random() : 40 + i % 9),
-                          static_cast<BYTE>(i < 100 ? random() : 200 - i % 5),
-                          static_cast<BYTE>(i < 100 ? random() : 90), PC_NOCOLLAPSE};
-  HPALETTE palette = CreatePalette(lp);
+  HPALETTE palette = PaletteOf(200, [&](int i) {
+    return PALETTEENTRY{static_cast<BYTE>(i < 100 ? random() : 40 + i % 9),
+                        static_cast<BYTE>(i < 100 ? random() : 200 - i % 5),
+                        static_cast<BYTE>(i < 100 ? random() : 90), PC_NOCOLLAPSE};
+  });
   for (bool withPalette : {false, true}) {
     HPALETTE old = 0;
     if (withPalette) {
@@ -203,14 +206,10 @@ TEST_F(DibFastTest, LargeRgbPicturesOnTheEightBitDisplay) {
   StartScreen(64, 48, 8);
   std::mt19937 random(18);
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  std::vector<uint8_t> storage(4 + 4 * 64);
-  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = 64;
-  for (int i = 0; i < 64; ++i)
-    lp->palPalEntry[i] = {static_cast<BYTE>(random()), static_cast<BYTE>(random()),
-                          static_cast<BYTE>(random()), PC_NOCOLLAPSE};
-  HPALETTE palette = CreatePalette(lp);
+  HPALETTE palette = PaletteOf(64, [&](int) {
+    return PALETTEENTRY{static_cast<BYTE>(random()), static_cast<BYTE>(random()),
+                        static_cast<BYTE>(random()), PC_NOCOLLAPSE};
+  });
   HPALETTE old = SelectPalette(dc, palette, FALSE);
   RealizePalette(dc);
   const int width = 300, height = 256;
