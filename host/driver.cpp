@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "app/app.h"
 #include "host/dos_path.h"
@@ -102,11 +104,7 @@ bool Driver::Step() {
     }
     waitUntil_.reset();
   }
-  if (unanswered_) {
-    host::Step done = std::move(*unanswered_);
-    unanswered_.reset();
-    source_.Done(done);
-  }
+  AnswerLast();
   if (!sourceEnded_) {
     host::Step step;
     switch (source_.Take(settings_.blockForSteps, &step)) {
@@ -146,10 +144,13 @@ void Driver::Run(const host::Step& step) {
 
 void Driver::Finish() {
   StopRecording(host::Step());
-  if (!unanswered_) return;
-  host::Step done = std::move(*unanswered_);
-  unanswered_.reset();
-  source_.Done(done);
+  AnswerLast();
+}
+
+// The source hears that its step has run; a step is answered once.
+void Driver::AnswerLast() {
+  if (std::optional<host::Step> done = std::exchange(unanswered_, std::nullopt))
+    source_.Done(*done);
 }
 
 void Driver::Complain(const host::Step& step, const std::string& what) {

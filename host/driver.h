@@ -91,6 +91,7 @@ class Driver {
 
  private:
   void Execute(const host::Step& step);
+  void AnswerLast();
   void Complain(const host::Step& step, const std::string& what);
   void SendToMain(const host::Step& step, UINT message, WPARAM wParam, LPARAM lParam);
   HWND NamedWindow(const host::Step& step);

@@ -84,8 +84,8 @@ void ShowFileSource::Heard(const std::string& line) {
   if (line.rfind("command 301 ", 0) == 0) announced_ = true;
 }
 
-void ShowFileSource::Done(const Step& step) {
-  if (!showing_ || step.command != Command::Show) return;
+void ShowFileSource::Done(const Step&) {
+  if (!showing_) return;  // Done follows the Take that set it, for the same step
   showing_ = false;
   if (box_)
     notShown_ = box_;

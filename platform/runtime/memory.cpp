@@ -54,12 +54,14 @@ struct Range {
   size_t size;
 };
 std::vector<Range> g_spares;
+size_t g_spareBytes = 0;  // the sizes of g_spares together
 
 void* TakeSpare(size_t size) {
   for (size_t i = g_spares.size(); i-- > 0;)
     if (g_spares[i].size == size) {
       void* p = g_spares[i].start;
       g_spares.erase(g_spares.begin() + static_cast<long>(i));
+      g_spareBytes -= size;
       return p;
     }
   return nullptr;
@@ -71,10 +73,9 @@ void KeepSpare(void* p, size_t size) {
     return;
   }
   g_spares.push_back({p, size});
-  size_t kept = 0;
-  for (const Range& r : g_spares) kept += r.size;
-  while (kept > kSpareBytes) {  // the oldest go first
-    kept -= g_spares.front().size;
+  g_spareBytes += size;
+  while (g_spareBytes > kSpareBytes) {  // the oldest go first
+    g_spareBytes -= g_spares.front().size;
     munmap(g_spares.front().start, g_spares.front().size);
     g_spares.erase(g_spares.begin());
   }

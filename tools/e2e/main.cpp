@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tools/common/usage.h"
+#include "win16/run.h"
 
 namespace fs = std::filesystem;
 
@@ -106,36 +107,21 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::pat
 }
 
 // A PNG file's pixels as 8-bit red, green and blue, rows top-down.
-struct Picture {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  std::vector<png_byte> rgb;
-};
-
-bool ReadPicture(const fs::path& path, Picture* picture) {
+bool ReadPicture(const fs::path& path, run::RgbImage* picture) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
   png.format = PNG_FORMAT_RGB;
-  picture->width = png.width;
-  picture->height = png.height;
+  picture->width = static_cast<int>(png.width);
+  picture->height = static_cast<int>(png.height);
   picture->rgb.resize(PNG_IMAGE_SIZE(png));
   return png_image_finish_read(&png, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
-
-void WritePicture(const fs::path& path, const Picture& picture) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = picture.width;
-  png.height = picture.height;
-  png.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&png, path.c_str(), 0, picture.rgb.data(), 0, nullptr);
 }
 
 // Compares two pictures; writes WORK_DIR/diff-<name> (differences in red)
 // when they differ in pixels.
 bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::path& diff) {
-  Picture want, got;
+  run::RgbImage want, got;
   if (!ReadPicture(expected, &want)) {
     std::cerr << "cannot read " << expected << " (run with UPDATE_EXPECTED=1 to make it)\n";
     return false;
@@ -149,7 +135,7 @@ bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::pat
               << want.width << "x" << want.height << "\n";
     return false;
   }
-  Picture marked = got;
+  run::RgbImage marked = got;
   long differing = 0;
   int firstX = -1, firstY = -1;
   for (size_t i = 0; i < got.rgb.size(); i += 3) {
@@ -164,7 +150,7 @@ bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::pat
     }
   }
   if (differing == 0) return true;
-  WritePicture(diff, marked);
+  run::WritePng(diff.string(), marked);
   std::cerr << actual.filename() << ": " << differing << " pixels differ, the first at (" << firstX
             << ", " << firstY << "); see " << diff << "\n";
   return false;

@@ -121,16 +121,9 @@ void StartReader() {
   InitInstance(instance, 0, (LPSTR) "");
 }
 
-std::optional<std::string> DosPathProblem(const std::string& hostPath) {
-  std::string problem;
-  if (DosNameOf(hostPath, &problem)) return std::nullopt;
-  return problem;
-}
-
 Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
   Reading r;
-  std::string problem;
-  std::optional<DosName> dos = DosNameOf(hostPath, &problem);
+  std::optional<DosName> dos = DosNameOf(hostPath, &r.problem);
   if (!dos) return r;
   g_lastBox.clear();
   run::SetEventSink([](const std::string& line) {

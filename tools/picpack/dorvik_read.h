@@ -12,6 +12,7 @@
 namespace picpack {
 
 struct Reading {
+  std::string problem;        // why the file could not be handed to the reader at all
   bool shown = false;         // the reader made a bitmap
   std::string message;        // the text of the box it showed (UTF-8); empty: none
   int messageId = 0;          // that text's string id; 0 when none or not the reader's
@@ -31,9 +32,5 @@ void StartReader();
 // Reads the host file. The colours of a shown bitmap are taken only when
 // `withPixels`. Nothing the reader made is kept.
 Reading ReadWithDorvik(const std::string& hostPath, bool withPixels);
-
-// Why a file cannot be handed to the reader at all (its name cannot be
-// written in code page 932, no drive letter is free), or nothing.
-std::optional<std::string> DosPathProblem(const std::string& hostPath);
 
 }  // namespace picpack

@@ -34,14 +34,14 @@ ordered_json OrNull(const std::optional<T>& value) {
   return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json Verdict(const std::string& path, const Reading& r) {
+ordered_json Verdict(const Reading& r) {
   ordered_json v;
   v["shown"] = r.shown;
   if (r.shown) {
     v["width"] = r.width;
     v["height"] = r.height;
   }
-  if (std::optional<std::string> problem = DosPathProblem(path)) v["problem"] = *problem;
+  if (!r.problem.empty()) v["problem"] = r.problem;
   if (r.message.empty()) {
     v["message"] = nullptr;
   } else {
@@ -83,7 +83,7 @@ ordered_json Describe(const std::string& path, const Bytes& file) {
   }
   Reading r = ReadWithDorvik(path, false);
   if (r.header.size() >= 40) j["imageSize"] = Get32(r.header, 20);  // as handed to GDI
-  j["dorvik"] = Verdict(path, r);
+  j["dorvik"] = Verdict(r);
   return j;
 }
 

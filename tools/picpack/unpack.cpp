@@ -77,8 +77,8 @@ int Unpack(const std::string& input, const std::string& output) {
   std::optional<Bytes> file = ReadWholeFile(input, &why);
   if (!file) return FileError(input, why);
   StartReader();
-  if (std::optional<std::string> problem = DosPathProblem(input)) return FileError(input, *problem);
   Reading r = ReadWithDorvik(input, true);
+  if (!r.problem.empty()) return FileError(input, r.problem);
   if (!r.shown) {
     std::string reason = r.message.empty()
                              ? "Dorvik does not show it (the display refuses the bitmap)"
