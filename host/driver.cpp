@@ -10,18 +10,17 @@
 #include "app/app.h"
 #include "host/dos_path.h"
 #include "host/host_windows.h"
+#include "host/options.h"
 #include "win16/run.h"
 
 namespace host {
 namespace {
 
 // The user switches to the window: it becomes active and its program gives it
-// the keyboard focus anew (an attached window hands it on to Dorvik's screen
-// window), also when it had the focus already.
+// the keyboard focus anew.
 void ActivateHostWindow(HWND hwnd) {
   SetActiveWindow(hwnd);
-  if (GetFocus() == hwnd) SetFocus(0);
-  SetFocus(hwnd);
+  FocusAnew(hwnd);
 }
 
 void PressKey(const Step& step) {
@@ -63,12 +62,7 @@ run::AnswerPolicy PolicyOf(const std::string& name) {
 
 void LogTitle() {
   HWND main = DorvikMainWindow();
-  std::string title;
-  if (main) {
-    title.resize(GetWindowTextLength(main) + 1);
-    title.resize(GetWindowText(main, title.data(), static_cast<int>(title.size())));
-  }
-  run::LogEvent("title " + run::QuoteText(title));
+  run::LogEvent("title " + run::QuoteText(main ? WindowTextOf(main) : std::string()));
 }
 
 }  // namespace
@@ -187,17 +181,10 @@ void Driver::ShowFile(const host::Step& step) {
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }
 
-std::string Driver::OutputPath(const std::string& path) const {
-  std::filesystem::path out = path;
-  if (path != "-" && out.is_relative() && !settings_.snapshotDir.empty())
-    out = settings_.snapshotDir / out;
-  return out.string();
-}
-
 void Driver::Snapshot(const host::Step& step) {
   HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
-  std::string png = OutputPath(step.text);
+  std::string png = OutputPathIn(settings_.snapshotDir, step.text);
   errno = 0;
   if (!run::SaveSnapshot(hwnd, png))
     Complain(step, png + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
@@ -210,7 +197,8 @@ void Driver::StartRecording(const host::Step& step) {
   std::optional<long> planned;
   if (step.count == 1) planned = step.numbers[0];
   std::string error;
-  recorder_ = record::Recorder::Start(hwnd, OutputPath(step.text), planned, &error);
+  recorder_ = record::Recorder::Start(hwnd, OutputPathIn(settings_.snapshotDir, step.text), planned,
+                                      &error);
   if (!recorder_) Complain(step, error);
 }
 

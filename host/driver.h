@@ -97,9 +97,6 @@ class Driver {
   HWND NamedWindow(const host::Step& step);
   void ShowFile(const host::Step& step);
   void Snapshot(const host::Step& step);
-  // Relative output paths (not "-") are taken in the snapshot folder when one
-  // is set.
-  std::string OutputPath(const std::string& path) const;
   void StartRecording(const host::Step& step);
   void StopRecording(const host::Step& step);
   // The run's work at this moment is done and the clock is about to move on.

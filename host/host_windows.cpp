@@ -118,4 +118,15 @@ std::string NameOfWindow(HWND hwnd) {
   return "other";
 }
 
+std::string WindowTextOf(HWND hwnd) {
+  std::string text(GetWindowTextLength(hwnd) + 1, '\0');
+  text.resize(GetWindowText(hwnd, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+void FocusAnew(HWND hwnd) {
+  if (GetFocus() == hwnd) SetFocus(0);
+  SetFocus(hwnd);
+}
+
 }  // namespace host

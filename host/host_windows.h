@@ -22,6 +22,10 @@ void ResizeHostClient(HWND hwnd, int width, int height);
 bool IsHostWindow(HWND hwnd);
 
 HWND DorvikMainWindow();  // 0 when Dorvik has no main window
+std::string WindowTextOf(HWND hwnd);
+// The window's program gives it the keyboard focus anew (an attached window
+// hands it on to Dorvik's screen window), also when it had the focus already.
+void FocusAnew(HWND hwnd);
 // How the event log names a window: main, screen, host, none or other.
 std::string NameOfWindow(HWND hwnd);
 

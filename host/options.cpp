@@ -343,10 +343,8 @@ bool CheckPaths(const Options& o, std::string* error) {
   if (!o.font.empty()) checks.emplace_back(o.font, PathProblem(o.font, false));
   if (o.events) checks.emplace_back(*o.events, OutputProblem(*o.events));
   if (o.snapshot) {
-    std::filesystem::path png = *o.snapshot;
-    if (png.is_relative() && !o.snapshotDir.empty() && *o.snapshot != "-")
-      png = o.snapshotDir / png;
-    checks.emplace_back(png.string(), OutputProblem(png.string()));
+    std::string png = OutputPathIn(o.snapshotDir, *o.snapshot);
+    checks.emplace_back(png, OutputProblem(png));
   }
   for (const std::string& dir : {o.workDir, o.snapshotDir})
     if (!dir.empty()) checks.emplace_back(dir, PathProblem(dir, true));
@@ -357,6 +355,12 @@ bool CheckPaths(const Options& o, std::string* error) {
   for (const auto& [path, problem] : checks)
     if (problem) return *error = path + ": " + *problem, false;
   return true;
+}
+
+std::string OutputPathIn(const std::string& snapshotDir, const std::string& path) {
+  std::filesystem::path out = path;
+  if (path != "-" && out.is_relative() && !snapshotDir.empty()) out = snapshotDir / out;
+  return out.string();
 }
 
 }  // namespace host

@@ -24,7 +24,7 @@ struct Options {
   std::optional<std::string> control;  // "-": standard input and output; else a socket's path
   int screenWidth = 1024;
   int screenHeight = 768;
-  int scale = 1;  // window pixels per screen pixel
+  int scale = 1;             // window pixels per screen pixel
   bool fixedScreen = false;  // --screen given: a real window does not resize the screen
   int depth = 24;
   std::optional<unsigned> seed;
@@ -37,7 +37,7 @@ struct Options {
   std::optional<std::string> snapshot;  // "-": standard output
   std::optional<std::string> record;    // a .webp or .gif file, or a folder ending in /
   std::string snapshotDir;              // for tests: where relative snapshot paths go
-  std::vector<std::string> files;  // FILE...
+  std::vector<std::string> files;       // FILE...
   std::vector<PlannedFault> faults;
   run::MemoryLimits memory = run::DefaultMemoryLimits();  // --memory MB|classic
   std::string font;  // the system font's file; empty: DORVIK_FONT, else the build's
@@ -55,6 +55,9 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* options, std:
 // where a file is expected, or no directory where one is. False with
 // "PATH: reason" in error.
 bool CheckPaths(const Options& options, std::string* error);
+// Where an output path goes: a relative one (not "-") in snapshotDir when
+// that is set.
+std::string OutputPathIn(const std::string& snapshotDir, const std::string& path);
 
 std::string UsageText();
 std::string VersionText();

@@ -15,12 +15,6 @@ bool g_fitScreen = false;
 bool g_focusGiven = false;  // since the screen window last lost the focus
 Browser g_browser;
 
-std::string TextOf(HWND hwnd) {
-  std::string text(GetWindowTextLength(hwnd) + 1, '\0');
-  text.resize(GetWindowText(hwnd, text.data(), static_cast<int>(text.size())));
-  return text;
-}
-
 // Dorvik's screen window when it is attached to hwnd, else 0.
 HWND AttachedScreen(HWND hwnd) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -31,9 +25,7 @@ HWND AttachedScreen(HWND hwnd) {
 // The host's program gives its window the focus anew, which the attached
 // Dorvik hands on to its screen window. Not while a box or dialog is active.
 void GiveFocus(HWND hwnd) {
-  if (GetActiveWindow() != hwnd) return;
-  if (GetFocus() == hwnd) SetFocus(0);
-  SetFocus(hwnd);
+  if (GetActiveWindow() == hwnd) FocusAnew(hwnd);
 }
 
 void ResizeScreen(int width, int height) {
@@ -56,8 +48,8 @@ bool FitScreen(HWND hwnd) {
 // The main window's title once Dorvik has shown a file, else the host's caption.
 void ShowTitle(HWND hwnd) {
   std::string title;
-  if (HWND main = DorvikMainWindow()) title = TextOf(main);
-  if (title.rfind("Dorvik- ", 0) != 0) title = TextOf(hwnd);
+  if (HWND main = DorvikMainWindow()) title = WindowTextOf(main);
+  if (title.rfind("Dorvik- ", 0) != 0) title = WindowTextOf(hwnd);
   run::SetWindowTitle(run::Cp932ToUtf8(title));
 }
 

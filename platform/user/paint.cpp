@@ -333,14 +333,7 @@ void UpdateWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
   SendNcPaints();
-  std::vector<HWND> order;
-  for (std::vector<HWND> stack{hwnd}; !stack.empty();) {
-    Window* x = Find(stack.back());
-    stack.pop_back();
-    order.push_back(x->hwnd);
-    stack.insert(stack.end(), x->children.rbegin(), x->children.rend());
-  }
-  for (HWND h : order) {
+  for (HWND h : AllWindows(hwnd)) {
     Window* x = Find(h);
     if (x && !x->update.Empty() && ReallyVisible(x)) SendMessage(h, WM_PAINT, 0, 0);
   }

@@ -72,7 +72,8 @@ HWND DesktopHandle();
 bool IsDescendant(HWND ancestor, HWND hwnd);  // true for hwnd == ancestor too
 bool ReallyVisible(const Window* w);          // it and all its parents
 HWND TopLevelOf(HWND hwnd);                   // the child of the desktop above hwnd
-std::vector<HWND> AllWindows();               // depth first, parents before children
+std::vector<HWND> AllWindows(HWND root = 0);  // root (0: the desktop) and its descendants, depth
+                                              // first, parents before children
 // Creation without the fault check, for windows that USER makes itself.
 HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                           int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,

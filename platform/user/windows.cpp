@@ -127,9 +127,9 @@ HWND TopLevelOf(HWND hwnd) {
   return w && w->parent ? w->hwnd : 0;
 }
 
-std::vector<HWND> AllWindows() {
+std::vector<HWND> AllWindows(HWND root) {
   std::vector<HWND> out;
-  std::vector<HWND> stack{g_table.desktop};
+  std::vector<HWND> stack{root ? root : g_table.desktop};
   while (!stack.empty()) {
     HWND h = stack.back();
     stack.pop_back();
