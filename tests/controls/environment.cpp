@@ -1,10 +1,7 @@
 // Every test of this program runs on one headless run with a 24-bit display,
 // the program's resources and a module of test pictures built here.
-#include <filesystem>
-
-#include <unistd.h>
-
 #include "support.h"
+#include "tests/support/child_process.h"
 
 namespace controls_test {
 namespace {
@@ -88,10 +85,8 @@ class ControlsRun : public ::testing::Environment {
     nScreenHeight = (int16_t)GetSystemMetrics(SM_CYSCREEN);
 
     // No settings file: the frame size stays 0.
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dorvik-controls-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    lstrcpy(szIniPath, (run::HostPathToDos(dir.string()).value() + "\\none.ini").c_str());
+    lstrcpy(szIniPath,
+            (run::HostPathToDos(scratch_.path().string()).value() + "\\none.ini").c_str());
     ASSERT_EQ(InitCustomControls(hInstance, 0), 0);
     // Icons stay with their module once loaded: load the About box's now, so
     // that the live counts a test takes before showing the box include it.
@@ -110,6 +105,9 @@ class ControlsRun : public ::testing::Environment {
     hMainWnd = hParent;
     UpdateWindow(hParent);
   }
+
+ private:
+  testsupport::ScratchDir scratch_;  // holds no settings file
 };
 
 const auto* const kRun = ::testing::AddGlobalTestEnvironment(new ControlsRun);

@@ -1,11 +1,9 @@
 // Registering the control classes, the pattern bitmap and brush, the frame
 // size setting and the icon table.
-#include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "support.h"
+#include "tests/support/child_process.h"
 
 namespace controls_test {
 namespace {
@@ -23,14 +21,14 @@ class Registration : public ::testing::Test {
   }
   // A settings file with the given text; szIniPath names it.
   void UseSettings(const std::string& text) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("dorvik-controls-" + std::to_string(getpid()) + ".ini");
+    std::string path = scratch_ / "settings.ini";
     std::ofstream(path, std::ios::binary) << text;
-    lstrcpy(szIniPath, run::HostPathToDos(path.string()).value().c_str());
+    lstrcpy(szIniPath, run::HostPathToDos(path).value().c_str());
   }
 
  private:
   std::string saved_;
+  testsupport::ScratchDir scratch_;
 };
 
 TEST_F(Registration, FrameSizeSetting) {

@@ -217,6 +217,21 @@ inline void StartPictureRun(int depth) {
   scratchDos = *run::HostPathToDos(dir.string()) + "\\";
 }
 
+// The headless run that every picture test of a display depth shares; its
+// scratch folder goes with it.
+class PictureRun : public ::testing::Environment {
+ public:
+  explicit PictureRun(int depth) : depth_(depth) {}
+  void SetUp() override { StartPictureRun(depth_); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchHost, ignored);
+  }
+
+ private:
+  int depth_;
+};
+
 // Handles what is waiting (paints, posted messages) without idling.
 inline void Pump() {
   MSG msg;

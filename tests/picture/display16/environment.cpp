@@ -3,11 +3,6 @@
 
 namespace {
 
-class PictureRun : public ::testing::Environment {
- public:
-  void SetUp() override { picture_test::StartPictureRun(16); }
-};
-
-const auto* const kRun = ::testing::AddGlobalTestEnvironment(new PictureRun);
+const auto* const kRun = ::testing::AddGlobalTestEnvironment(new picture_test::PictureRun(16));
 
 }  // namespace
