@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -172,12 +171,11 @@ HWND Driver::NamedWindow(const host::Step& step) {
 }
 
 void Driver::ShowFile(const host::Step& step) {
+  std::string problem;
   std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
                                        ? std::optional<std::string>(step.text)
-                                       : DosPathOf(step.text, settings_.startDir);
-  if (!dos && !run::Utf8ToCp932(std::filesystem::path(step.text).filename().string()))
-    return Complain(step, "\"" + step.text + "\" cannot be written in code page 932");
-  if (!dos) return Complain(step, "no drive letter is free for \"" + step.text + "\"");
+                                       : DosPathOf(step.text, settings_.startDir, &problem);
+  if (!dos) return Complain(step, problem);
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }
 

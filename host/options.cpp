@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/browse.h"
+#include "host/dos_path.h"
 #include "host/record/frame_writer.h"
 
 namespace host {
@@ -323,8 +324,7 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
     if (file == "-") return *error = "FILE cannot be standard input", Parsed::Error;
     // The directory may be served through a drive of its own; the name
     // itself must be spelt in code page 932.
-    if (!run::Utf8ToCp932(std::filesystem::path(file).filename().string()))
-      return *error = "\"" + file + "\" cannot be written in code page 932", Parsed::Error;
+    if (auto problem = NameProblem(file)) return *error = *problem, Parsed::Error;
   }
   return Parsed::Run;
 }

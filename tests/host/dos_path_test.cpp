@@ -38,7 +38,9 @@ TEST_F(DosPaths, FollowTheDriveMap) {
     ASSERT_TRUE(dos);
     EXPECT_EQ(*dos, c.dos);
   }
-  EXPECT_FALSE(host::DosPathOf("/tmp/\xF0\x9F\x98\x80.bmp", "/"));  // no code page 932 form
+  std::string problem;
+  EXPECT_FALSE(host::DosPathOf("/tmp/\xF0\x9F\x98\x80.bmp", "/", &problem));  // no cp932 form
+  EXPECT_EQ(problem, "\"/tmp/\xF0\x9F\x98\x80.bmp\" cannot be written in code page 932");
 }
 
 TEST_F(DosPaths, ADirectoryCodePage932CannotSpellGetsADriveOfItsOwn) {
@@ -47,7 +49,7 @@ TEST_F(DosPaths, ADirectoryCodePage932CannotSpellGetsADriveOfItsOwn) {
   ASSERT_TRUE(dos);
   EXPECT_EQ(*dos, "E:\\a.bmp");
   EXPECT_EQ(*host::DosPathOf("a.bmp", dir + "/pics/.."), "E:\\a.bmp");  // the same drive
-  EXPECT_FALSE(host::DosPathOf(dir + "/\xF0\x9F\x98\x80.bmp", "/"));  // nor the name
+  EXPECT_FALSE(host::DosPathOf(dir + "/\xF0\x9F\x98\x80.bmp", "/"));    // nor the name
 }
 
 TEST_F(DosPaths, TooLongForDorvikGetADriveOfTheirOwn) {
