@@ -28,9 +28,12 @@ void GiveFocus(HWND hwnd) {
   if (GetActiveWindow() == hwnd) FocusAnew(hwnd);
 }
 
-void ResizeScreen(int width, int height) {
-  if (GetSystemMetrics(SM_CXSCREEN) != width || GetSystemMetrics(SM_CYSCREEN) != height)
-    run::ResizeScreen(width, height);
+// Resizes the screen unless it has that size already; true if it did.
+bool ResizeScreen(int width, int height) {
+  if (GetSystemMetrics(SM_CXSCREEN) == width && GetSystemMetrics(SM_CYSCREEN) == height)
+    return false;
+  run::ResizeScreen(width, height);
+  return true;
 }
 
 // The screen is the host window's outer rectangle, placed at the origin.
@@ -38,11 +41,9 @@ bool FitScreen(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   int width = r.right - r.left, height = r.bottom - r.top;
-  bool changed = r.left != 0 || r.top != 0 || GetSystemMetrics(SM_CXSCREEN) != width ||
-                 GetSystemMetrics(SM_CYSCREEN) != height;
-  if (r.left != 0 || r.top != 0) MoveWindow(hwnd, 0, 0, width, height, TRUE);
-  ResizeScreen(width, height);
-  return changed;
+  bool moved = r.left != 0 || r.top != 0;
+  if (moved) MoveWindow(hwnd, 0, 0, width, height, TRUE);
+  return ResizeScreen(width, height) || moved;
 }
 
 // The main window's title once Dorvik has shown a file, else the host's caption.
