@@ -329,17 +329,21 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
   return Parsed::Run;
 }
 
-bool CheckPaths(const Options& o, std::string* error) {
+bool CheckPaths(Options& o, std::string* error) {
   std::vector<std::pair<std::string, std::optional<std::string>>> checks;
   if (o.script && *o.script != "-") checks.emplace_back(*o.script, PathProblem(*o.script, false));
-  // A FILE that is not there is Dorvik's to report.
-  // A folder stands for the first file in it that Dorvik can show.
+  // A FILE that is not there is Dorvik's to report. A folder stands for the
+  // first file in it that Dorvik can show.
   std::error_code ec;
-  for (const std::string& file : o.files)
-    checks.emplace_back(file, !std::filesystem::is_directory(file, ec)
-                                  ? PathProblem(file, false, true)
-                              : FileToShow(file) ? std::nullopt
-                                                 : std::optional<std::string>(kNothingToShow));
+  for (std::string& file : o.files) {
+    if (!std::filesystem::is_directory(file, ec)) {
+      checks.emplace_back(file, PathProblem(file, false, true));
+    } else if (std::optional<std::string> shown = FileToShow(file)) {
+      file = *shown;
+    } else {
+      checks.emplace_back(file, kNothingToShow);
+    }
+  }
   if (!o.font.empty()) checks.emplace_back(o.font, PathProblem(o.font, false));
   if (o.events) checks.emplace_back(*o.events, OutputProblem(*o.events));
   if (o.snapshot) {

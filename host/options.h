@@ -53,8 +53,9 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* options, std:
 
 // Checks what the paths of the options are before anything runs: a directory
 // where a file is expected, or no directory where one is. False with
-// "PATH: reason" in error.
-bool CheckPaths(const Options& options, std::string* error);
+// "PATH: reason" in error. A folder given as FILE is replaced by the first
+// file in it that Dorvik can show.
+bool CheckPaths(Options& options, std::string* error);
 // Where an output path goes: a relative one (not "-") in snapshotDir when
 // that is set.
 std::string OutputPathIn(const std::string& snapshotDir, const std::string& path);

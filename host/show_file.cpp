@@ -49,11 +49,9 @@ std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
   return steps;
 }
 
-// A folder stands for the first file in it that Dorvik can show.
-std::string FileOf(const Options& o) {
-  if (o.files.empty()) return "";
-  return FileToShow(o.files.front()).value_or(o.files.front());
-}
+// The file to show; a folder given as FILE was replaced by the first file in
+// it that Dorvik can show when the paths were checked.
+std::string FileOf(const Options& o) { return o.files.empty() ? "" : o.files.front(); }
 
 // FILE is named relative to the current directory.
 std::string AbsolutePath(const std::string& path) {

@@ -176,6 +176,16 @@ TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
     EXPECT_EQ(host::CheckPaths(o, &error), c.error.empty());
     EXPECT_EQ(error, c.error);
   }
+  // A folder stands for the first file in it that Dorvik can show.
+  std::FILE* shown = std::fopen((dir / "b.bmp").string().c_str(), "w");
+  ASSERT_NE(shown, nullptr);
+  std::fputs("BM", shown);
+  std::fclose(shown);
+  Options o;
+  std::string error;
+  ASSERT_EQ(Parse({d}, &o, &error), Parsed::Run) << error;
+  EXPECT_TRUE(host::CheckPaths(o, &error)) << error;
+  EXPECT_EQ(o.files, std::vector<std::string>{(dir / "b.bmp").string()});
   std::filesystem::remove_all(dir);
 }
 
