@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "kernel/cp932.h"
@@ -29,6 +30,9 @@ struct Drive {
 std::array<Drive, 26> g_drives;
 int g_current = 2;                                    // C
 std::string g_windowsDir, g_systemDir, g_programDir;  // full DOS forms
+// The host paths that run::HostPathToDos handed out, by their full DOS form in
+// upper case; empty for a form that two spellings of the host share.
+std::map<std::string, std::string> g_named;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -135,6 +139,28 @@ std::string DefaultWindowsDirectory() {
   return std::string(home && *home ? home : "/") + "/.config/dorvik/windows";
 }
 
+void RememberNamed(const std::string& dos, const std::string& host) {
+  std::string key = dos;
+  ToUpper(key);
+  auto [it, added] = g_named.try_emplace(key, host);
+  if (!added && it->second != host) it->second.clear();
+}
+
+// The host path of the longest leading part of parts that the host named, and
+// the number of parts it covers; the drive's root when it named none.
+std::pair<std::string, size_t> NamedPrefix(int drive, const std::vector<std::string>& parts) {
+  std::pair<std::string, size_t> best = {g_drives[drive].hostRoot, 0};
+  std::string key = {char('A' + drive), ':', '\\'};
+  for (size_t i = 0; i < parts.size() && !g_named.empty(); ++i) {
+    std::string part = parts[i];
+    ToUpper(part);
+    key += (i ? "\\" : "") + part;
+    auto it = g_named.find(key);
+    if (it != g_named.end() && !it->second.empty()) best = {it->second, i + 1};
+  }
+  return best;
+}
+
 }  // namespace
 
 bool IsBareName(std::string_view path) {
@@ -153,9 +179,10 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
   int drive;
   std::vector<std::string> parts;
   if (!ParseDos(dosPath, drive, parts) || g_drives[drive].hostRoot.empty()) return std::nullopt;
-  std::string host = g_drives[drive].hostRoot;
+  auto [host, named] = NamedPrefix(drive, parts);
   bool exists = true;
-  for (const std::string& part : parts) {
+  for (size_t i = named; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::u32string wide = Cp932ToUnicode(part);
     if (wide.find(U'\uFFFD') != std::u32string::npos || wide.find(U'\0') != std::u32string::npos)
       return std::nullopt;
@@ -178,6 +205,7 @@ std::string ProgramDirectory() { return g_programDir; }
 
 void StartDrives(const run::Settings& settings) {
   g_drives = {};
+  g_named.clear();
   g_drives[2].hostRoot = "/";  // unless the map names C
   for (auto& [letter, dir] : settings.drives)
     if (int d = DriveIndex(letter); d >= 0) g_drives[d].hostRoot = Normalized(dir);
@@ -229,6 +257,7 @@ std::optional<std::string> HostPathToDos(const std::string& hostPath) {
   }
   dos += '\\';
   for (size_t i = 0; i < parts.size(); ++i) dos += (i ? "\\" : "") + parts[i];
+  kernel::RememberNamed(dos, path);
   return dos;
 }
 

@@ -114,3 +114,34 @@ TEST_F(DrivesTest, DefaultWindowsDirectoryIsUnderTheUserConfiguration) {
   else
     unsetenv("XDG_CONFIG_HOME");
 }
+
+// A folder whose name differs only in case from a sibling's: a path the host
+// named maps back to what it named, in any case; other paths take the exact
+// name, else the first match in sorted order ("Pics" before "pics").
+TEST_F(DrivesTest, PathsTheHostNamedMapBackToWhatItNamed) {
+  for (const char* dir : {"Pics", "pics", "Docs", "docs"}) Write(std::string(dir) + "/a.txt", dir);
+  auto read = [](const std::string& dos) {
+    OFSTRUCT of;
+    HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
+    if (f == HFILE_ERROR) return std::string("(none)");
+    char text[8] = {};
+    _lread(f, text, sizeof text - 1);
+    _lclose(f);
+    return std::string(text);
+  };
+  StartRun();
+  EXPECT_EQ(run::HostPathToDos(root_ + "/pics"), "C:\\pics");
+  run::HostPathToDos(root_ + "/Docs");
+  run::HostPathToDos(root_ + "/docs");  // two spellings of one DOS path: neither counts
+  const struct {
+    const char* dos;
+    const char* text;
+  } cases[] = {
+      {"C:\\PICS\\A.TXT", "pics"}, {"C:\\Pics\\a.txt", "pics"}, {"C:\\pics\\A.TXT", "pics"},
+      {"C:\\DOCS\\A.TXT", "Docs"}, {"C:\\docs\\A.TXT", "docs"}, {"C:\\Docs\\A.TXT", "Docs"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.dos), c.text) << c.dos;
+  run::Finish();
+  StartRun();  // a new run forgets what the last one named
+  EXPECT_EQ(read("C:\\PICS\\A.TXT"), "Pics");
+}
