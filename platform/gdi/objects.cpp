@@ -1,9 +1,9 @@
 #include "gdi/objects.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gdi/dc.h"
 #include "gdi/palette.h"
@@ -17,11 +17,15 @@ constexpr HANDLE kStockBase = 0x0040;
 constexpr int kStockCount = 18;  // GetStockObject's 0..16 and the default bitmap
 constexpr HANDLE kFirstHandle = 0x0100;
 
-// Every 16-bit handle has its slot, so a look-up is one index; an object
-// stays where it was made until it goes, so pointers to it stay valid.
+// Every handle handed out so far has its slot, so a look-up is one bounds
+// check and one index, and starting and ending a run touch only the slots in
+// use. Room for all 16-bit handles is taken at once, as pages that stay
+// untouched until written, so the heap does not grow as handles go round. An
+// object stays where it was made until it goes, so pointers to it stay valid.
 struct Table {
-  std::array<std::unique_ptr<ObjectData>, 0x10000> objects;
-  std::vector<DeviceContext*> dcs;  // the live contexts, in no particular order
+  Table() { objects.reserve(0x10000); }
+  std::vector<std::unique_ptr<ObjectData>> objects;  // by handle, up to the highest given
+  std::vector<DeviceContext*> dcs;                   // the live contexts, in no particular order
   HANDLE next = kFirstHandle;
 };
 
@@ -93,6 +97,7 @@ HANDLE AddObject(ObjectData data) {
   for (int tries = 0; tries < 0x10000; ++tries) {
     HANDLE h = table.next;
     table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
+    if (h >= table.objects.size()) table.objects.resize(h + 1);
     std::unique_ptr<ObjectData>& slot = table.objects[h];
     if (slot) continue;
     runtime::CountCreated(KindOf(data));
@@ -105,6 +110,7 @@ HANDLE AddObject(ObjectData data) {
 
 void RemoveObject(HANDLE handle) {
   Table& table = Objects();
+  if (handle >= table.objects.size()) return;
   std::unique_ptr<ObjectData>& slot = table.objects[handle];
   if (!slot) return;
   runtime::CountDestroyed(KindOf(*slot));
@@ -126,7 +132,8 @@ ObjectData* FindObject(HANDLE handle) {
     }
     return slot.get();
   }
-  return Objects().objects[handle].get();
+  const Table& table = Objects();
+  return handle < table.objects.size() ? table.objects[handle].get() : nullptr;
 }
 
 DeviceContext* FindDC(HDC dc) { return Find<DeviceContext>(dc); }
@@ -142,8 +149,7 @@ HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(kStockBase + kStockCount -
 
 void ResetObjects() {
   Table& table = Objects();
-  for (std::unique_ptr<ObjectData>& slot : table.objects)
-    if (slot) slot.reset();  // untouched slots stay untouched pages
+  table.objects.clear();
   table.dcs.clear();
   table.next = kFirstHandle;
   for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();
