@@ -18,6 +18,7 @@
 #include "gdi/bitmap.h"
 #include "gdi/dc.h"
 #include "gdi/display.h"
+#include "gdi/index_rows.h"
 #include "gdi/palette.h"
 #include "gdi/surface.h"
 #include "win16/testing.h"
@@ -199,21 +200,13 @@ void Store(uint8_t* p, uint32_t v) {
   if constexpr (Bpp == 3) p[2] = static_cast<uint8_t>(v >> 16);
 }
 
-template <int Bpp>
-void IndexedRow(const uint8_t* row, int bits, int width, const std::array<uint32_t, 256>& pixels,
-                uint8_t* out) {
-  switch (bits) {
-    case 8:
-      for (int x = 0; x < width; ++x) Store<Bpp>(out + x * Bpp, pixels[row[x]]);
-      break;
-    case 4:
-      for (int x = 0; x < width; ++x)
-        Store<Bpp>(out + x * Bpp, pixels[x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4]);
-      break;
-    default:
-      for (int x = 0; x < width; ++x)
-        Store<Bpp>(out + x * Bpp, pixels[row[x >> 3] >> (7 - (x & 7)) & 1]);
-  }
+// The colour indexes of an uncompressed row of 1, 4 or 8 bits, a byte each:
+// 8-bit rows as they are, narrower ones widened into `wide`.
+const uint8_t* RowIndexes(const uint8_t* row, int bits, int width, std::vector<uint8_t>& wide) {
+  if (bits == 8) return row;
+  wide.resize(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) wide[x] = static_cast<uint8_t>(RowValue(row, bits, x));
+  return wide.data();
 }
 
 // The nearest-colour matches of one conversion, remembered in a direct-mapped
@@ -276,22 +269,27 @@ void ColourRowOf(int bits, const uint8_t* row, int width, MatchCache& cache, uin
   }
 }
 
+// Surfaces from this size on are written past the caches.
+constexpr size_t kStreamedBytes = 8 << 20;
+
 template <int Bpp>
 bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
                    const DeviceContext* dc, Surface& s) {
   ColorMatcher matcher(dc, s.depth);
-  std::array<uint32_t, 256> pixels{};
-  if (f.bits <= 8) pixels = IndexPixels(f, dc, s.depth, matcher);
+  const IndexRows indexRows(
+      f.bits <= 8 ? IndexPixels(f, dc, s.depth, matcher) : std::array<uint32_t, 256>{}, Bpp,
+      s.pixels.size() >= kStreamedBytes);
   int width = std::min(f.width, s.width);
   size_t surfaceStride = static_cast<size_t>(s.width) * Bpp;
   if (f.compression != BI_RGB) {
     std::vector<uint8_t> indexes;
     if (!DecodeRle(f, bits, indexes)) return false;
     for (int y = 0; y < std::min(f.height, s.height); ++y)
-      IndexedRow<Bpp>(&indexes[static_cast<size_t>(y) * f.width], 8, width, pixels,
-                      &s.pixels[y * surfaceStride]);
+      indexRows.Convert(&indexes[static_cast<size_t>(y) * f.width], width,
+                        &s.pixels[y * surfaceStride]);
     return true;
   }
+  std::vector<uint8_t> wide;
   std::unique_ptr<MatchCache> cache;
   if (f.bits > 8)
     cache =
@@ -304,7 +302,7 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
     uint8_t* out = &s.pixels[y * surfaceStride];
     if (f.bits <= 8)
-      IndexedRow<Bpp>(row, f.bits, width, pixels, out);
+      indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
     else
       ColourRowOf<Bpp>(f.bits, row, width, *cache, out);
   }

@@ -36,12 +36,12 @@ namespace {
 
 constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr size_t kOwnPages = 256 * 1024;   // smaller ranges come from the C heap
-constexpr size_t kLazy = 4 * kHugePage;    // from here on, zeroes are fresh pages
-constexpr size_t kSpareBytes = 64u << 20;  // ranges kept for reuse, in all
+constexpr size_t kOwnPages = 256 * 1024;      // smaller ranges come from the C heap
+constexpr size_t kHugeRange = 4 * kHugePage;  // from here on, ranges are of 2 MiB pages
+constexpr size_t kSpareBytes = 64u << 20;     // ranges kept for reuse, in all
 
 size_t MappedBytes(size_t bytes) {
-  size_t unit = bytes >= kLazy ? kHugePage : kPage;
+  size_t unit = bytes >= kHugeRange ? kHugePage : kPage;
   return (bytes + unit - 1) / unit * unit;
 }
 
@@ -91,14 +91,13 @@ void* AllocateFresh(size_t bytes, bool zeroed) {
   if (bytes < kOwnPages)
     return zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
   size_t size = MappedBytes(bytes);
-  // Large zeroes are always fresh pages, untouched until written.
-  if (!zeroed || size < kLazy) {
-    if (void* p = TakeSpare(size)) {
-      if (zeroed) std::memset(p, 0, size);
-      return p;
-    }
+  // A range freed lately comes first, zeroes or not: its pages are in memory
+  // already, and clearing them costs less than faulting in fresh ones.
+  if (void* p = TakeSpare(size)) {
+    if (zeroed) std::memset(p, 0, size);
+    return p;
   }
-  size_t align = size >= kLazy ? kHugePage : kPage;
+  size_t align = size >= kHugeRange ? kHugePage : kPage;
   // Mapped with room to start on a huge-page boundary; the rest is given back.
   void* mapped = mmap(nullptr, size + align - kPage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -109,7 +108,7 @@ void* AllocateFresh(size_t bytes, bool zeroed) {
   if (size_t tail = at + size + align - kPage - (start + size))
     munmap(reinterpret_cast<void*>(start + size), tail);
   void* p = reinterpret_cast<void*>(start);
-  if (size >= kLazy) madvise(p, size, MADV_HUGEPAGE);
+  if (size >= kHugeRange) madvise(p, size, MADV_HUGEPAGE);
   return p;
 }
 

@@ -17,10 +17,11 @@ uint64_t MemoryLeft();
 
 // Fresh memory, or null: zeroes, or (unless `zeroed`) bytes that the caller
 // overwrites before anything reads them. Small ranges come from calloc or
-// malloc; from 256 KiB on, pages mapped for the range or those of one freed
-// lately (cleared again when zeroes are asked for); from 8 MiB on, zeroes are
-// always fresh pages that take no memory until written, in 2 MiB pages where
-// the system offers them.
+// malloc; from 256 KiB on, the pages of a range of the size freed lately
+// (cleared again when zeroes are asked for: they are in memory already, and
+// clearing costs less than faults), or else fresh pages mapped for the range,
+// which take no memory until written; from 8 MiB on, in 2 MiB pages where the
+// system offers them.
 void* AllocateFresh(size_t bytes, bool zeroed = true);
 void FreeFresh(void* p, size_t bytes);  // bytes as allocated
 

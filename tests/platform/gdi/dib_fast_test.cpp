@@ -229,6 +229,30 @@ TEST_F(DibFastTest, LargeRgbPicturesOnTheEightBitDisplay) {
   DeleteDC(dc);
 }
 
+// 8-bit pictures larger than the caches (over 8 MiB of pixels), whose rows go
+// past them, on every display depth: the same surfaces as pixel by pixel. The
+// width is not a whole number of 64-byte lines, so rows start at every offset.
+TEST_F(DibFastTest, LargeIndexedPicturesOnEveryDisplay) {
+  std::mt19937 random(20);
+  std::vector<COLORREF> table;
+  for (int i = 0; i < 256; ++i) table.push_back(random() & 0xFFFFFF);
+  const int width = 4096 + 40;
+  for (int depth : {24, 16, 8}) {
+    StartScreen(64, 48, depth);
+    int height = (9 << 20) / (width * gdi::BytesPerPixel(depth));
+    Dib d = Dib::Info(width, height, 8, table);
+    d.bits.resize(static_cast<size_t>(width) * height);
+    for (uint8_t& b : d.bits) b = static_cast<uint8_t>(random());
+    DibFormat f;
+    ASSERT_TRUE(gdi::ReadDibFormat(d.info(), DIB_RGB_COLORS, f));
+    Surface fast = gdi::MakeSurface(width, height, depth, false);
+    Surface plain = gdi::MakeSurface(width, height, depth);
+    ASSERT_TRUE(gdi::DibToSurface(f, d.bits.data(), 0, height, nullptr, fast));
+    ASSERT_TRUE(gdi::DibToSurfacePerPixel(f, d.bits.data(), 0, height, nullptr, plain));
+    EXPECT_TRUE(fast.pixels == plain.pixels) << "depth " << depth;
+  }
+}
+
 // Each field widened by repeating its top bits, so that narrowing the colour
 // again gives the pixel back.
 TEST(Rgb565Test, TableHoldsEachPixelsWidenedColour) {
