@@ -189,9 +189,10 @@ std::array<uint32_t, 256> IndexPixels(const DibFormat& f, const DeviceContext* d
 
 // ---- Row fast paths (8-, 16- and 24-bit surfaces) -------------------------
 // Each gives the pixels that the per-pixel path gives: indexes through the same
-// table of device pixels, colours through the same matcher, with a cache in
-// front on 8 bits (the nearest colour of an RGB value never changes during one
-// conversion); 24-bit rows onto the 24-bit surface are the same bytes.
+// table of device pixels, colours on 8 bits through a cache in front of the
+// same matcher or through a grid that gives its answers (the nearest colour of
+// an RGB value never changes during one conversion); 24-bit rows onto the
+// 24-bit surface are the same bytes.
 
 template <int Bpp>
 void Store(uint8_t* p, uint32_t v) {
@@ -209,23 +210,33 @@ const uint8_t* RowIndexes(const uint8_t* row, int bits, int width, std::vector<u
   return wide.data();
 }
 
-// The nearest-colour matches of one conversion, remembered in a direct-mapped
-// table of the last RGB values seen; a conversion of many pixels matches
-// through a NearestGrid, which gives the matcher's answers.
+// The nearest-colour matches of one conversion: a conversion of many pixels
+// matches through a NearestGrid, which gives the matcher's answers; a smaller
+// one remembers them in a direct-mapped table of the last RGB values seen.
 class MatchCache {
  public:
   MatchCache(ColorMatcher& matcher, uint64_t pixels) : matcher_(matcher) {
-    keys_.fill(kEmpty);
     if (pixels >= kGridPixels && !matcher.Candidates().empty())
       grid_ = std::make_unique<NearestGrid>(matcher.Candidates());
+    else
+      keys_.fill(kEmpty);
   }
-  uint32_t Match(COLORREF rgb) {
-    size_t slot = (rgb * 0x9E3779B1u) >> (32 - kSlotBits);
-    if (keys_[slot] != rgb) {
-      keys_[slot] = rgb;
-      values_[slot] = static_cast<uint8_t>(grid_ ? grid_->Match(rgb) : matcher_.Match(rgb));
+  template <int Bits>
+  void Row(const uint8_t* row, int width, uint8_t* out) {
+    if (!grid_) {
+      for (int x = 0; x < width; ++x) out[x] = Match(RowValue(row, Bits, x));
+      return;
     }
-    return values_[slot];
+    if constexpr (Bits == 16) {  // the grid takes bytes: blue, green, red
+      colours_.resize(static_cast<size_t>(width) * 3);
+      for (int x = 0; x < width; ++x) {
+        COLORREF c = RowValue(row, Bits, x);
+        colours_[3 * x] = GetBValue(c), colours_[3 * x + 1] = GetGValue(c);
+        colours_[3 * x + 2] = GetRValue(c);
+      }
+      row = colours_.data();
+    }
+    grid_->Match(row, Bits == 32 ? 4 : 3, width, out);
   }
 
  private:
@@ -234,24 +245,34 @@ class MatchCache {
   static constexpr uint64_t kGridPixels = 1 << 16;
   ColorMatcher& matcher_;
   std::unique_ptr<NearestGrid> grid_;
+  std::vector<uint8_t> colours_;  // of a 16-bit row matched through the grid
   std::array<COLORREF, 1 << kSlotBits> keys_;
   std::array<uint8_t, 1 << kSlotBits> values_{};
+
+  uint8_t Match(COLORREF rgb) {
+    size_t slot = (rgb * 0x9E3779B1u) >> (32 - kSlotBits);
+    if (keys_[slot] != rgb) {
+      keys_[slot] = rgb;
+      values_[slot] = static_cast<uint8_t>(matcher_.Match(rgb));
+    }
+    return values_[slot];
+  }
 };
 
 template <int Bits, int Bpp>
 void ColourRow(const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
   if constexpr (Bits == 24 && Bpp == 3) {
     std::memcpy(out, row, static_cast<size_t>(width) * 3);
+  } else if constexpr (Bpp == 1) {
+    cache.Row<Bits>(row, width, out);
   } else {
     for (int x = 0; x < width; ++x) {
       COLORREF c = RowValue(row, Bits, x);
       uint32_t v;
       if constexpr (Bpp == 3)
         v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
-      else if constexpr (Bpp == 2)  // RgbToPixel's 5-6-5 form
+      else  // RgbToPixel's 5-6-5 form
         v = (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
-      else
-        v = cache.Match(c);
       Store<Bpp>(out + x * Bpp, v);
     }
   }

@@ -233,58 +233,117 @@ uint32_t ColorMatcher::Match(COLORREF rgb) {
   return s;
 }
 
+NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
+    : candidates_(candidates), cells_(1 << 15, kUnmet), answers_(256) {
+  for (uint8_t c : candidates_) colors_.push_back(EntryRgb(SystemPalette()[c]));
+  for (int i = 0; i < 256; ++i) answers_[i] = static_cast<uint8_t>(i);
+  for (int channel = 0; channel < 3; ++channel)  // blue 0, green 1, red 2
+    for (uint32_t v = 0; v < 256; ++v) {
+      uint32_t cell = 0;
+      for (int bit = 0; bit < 5; ++bit) cell |= (v >> (3 + bit) & 1) << (3 * bit + channel);
+      keyBits_[channel][v] = cell << 9 | (v & 7) << (3 * channel);
+    }
+}
+
+void NearestGrid::Match(const uint8_t* colours, int step, size_t count, uint8_t* out) {
+  if (step == 3)
+    MatchEach<3>(colours, count, out);
+  else
+    MatchEach<4>(colours, count, out);
+}
+
+// The cells' entries and answers are read through locals, which the stores to
+// out cannot change, and read again after a cell is met. Both kinds of cell
+// take the same steps, so that which kind it is takes no branch.
+template <int Step>
+void NearestGrid::MatchEach(const uint8_t* colours, size_t count, uint8_t* out) {
+  const uint32_t* cells = cells_.data();
+  const uint8_t* answers = answers_.data();
+  const uint32_t *blue = keyBits_[0].data(), *green = keyBits_[1].data(), *red = keyBits_[2].data();
+  for (size_t i = 0; i < count; ++i, colours += Step) {
+    uint32_t key = blue[colours[0]] | green[colours[1]] | red[colours[2]];
+    uint32_t entry = cells[key >> 9];
+    if (entry == kUnmet) {
+      entry = Meet(key >> 9, RGB(colours[2], colours[1], colours[0]));
+      answers = answers_.data();
+    }
+    out[i] = answers[(entry & ~kBlock) + (key & 511 & (0u - (entry >> 31)))];
+  }
+}
+
 // A colour's nearest candidate (squared distance, first on ties) is among the
 // cell's list: the candidates whose least distance to the cell is at most the
 // least of all candidates' greatest distances to it, kept in their order.
-NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
-    : candidates_(candidates), cellList_(1 << 15, -1) {
-  for (uint8_t c : candidates_) colors_.push_back(EntryRgb(SystemPalette()[c]));
+// Each candidate's colours (those it is the first nearest of) are the
+// intersection of half-spaces, a convex set: when the corners of a cube have
+// one nearest candidate, so has every colour inside. A cell whose corners
+// differ is split into cubes of 4 and 2 values until they agree; a cube of 2
+// is its corners.
+uint32_t NearestGrid::Meet(uint32_t cell, COLORREF rgb) {
+  int low[3] = {GetRValue(rgb) & ~7, GetGValue(rgb) & ~7, GetBValue(rgb) & ~7};
+  auto spans = [&](COLORREF c, long& least, long& most) {
+    int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+    least = most = 0;
+    for (int k = 0; k < 3; ++k) {
+      long below = low[k] - v[k], above = v[k] - (low[k] + 7);
+      long in = std::max({below, above, 0L});
+      long out = std::max(std::labs(v[k] - low[k]), std::labs(v[k] - low[k] - 7));
+      least += in * in;
+      most += out * out;
+    }
+  };
+  long bound = -1;
+  for (COLORREF c : colors_) {
+    long least, most;
+    spans(c, least, most);
+    if (bound < 0 || most < bound) bound = most;
+  }
+  list_.clear();
+  for (size_t i = 0; i < colors_.size(); ++i) {
+    long least, most;
+    spans(colors_[i], least, most);
+    if (least <= bound) list_.push_back(static_cast<uint16_t>(i));
+  }
+  int at[8];
+  if (list_.empty() || Corners(low[0], low[1], low[2], 8, at))  // empty: no candidates
+    return cells_[cell] = list_.empty() ? 0 : candidates_[at[0]];
+  uint32_t start = static_cast<uint32_t>(answers_.size());
+  answers_.resize(start + 512);
+  Fill(&answers_[start], low[0], low[1], low[2], 8);
+  return cells_[cell] = start | kBlock;
 }
 
-uint8_t NearestGrid::Match(COLORREF rgb) {
-  if (candidates_.empty()) return 0;
-  int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
-  int cell = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-  if (cellList_[cell] < 0) {
-    int low[3] = {r & ~7, g & ~7, b & ~7};
-    auto spans = [&](COLORREF c, long& least, long& most) {
-      int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-      least = most = 0;
-      for (int k = 0; k < 3; ++k) {
-        long below = low[k] - v[k], above = v[k] - (low[k] + 7);
-        long in = std::max({below, above, 0L});
-        long out = std::max(std::labs(v[k] - low[k]), std::labs(v[k] - low[k] - 7));
-        least += in * in;
-        most += out * out;
+bool NearestGrid::Corners(int r, int g, int b, int side, int at[8]) const {
+  for (int k = 0; k < 8; ++k) {
+    COLORREF c =
+        RGB(r + (k & 1) * (side - 1), g + (k >> 1 & 1) * (side - 1), b + (k >> 2) * (side - 1));
+    long bestDistance = -1;
+    for (uint16_t i : list_) {
+      long d = Distance(c, colors_[i]);
+      if (bestDistance < 0 || d < bestDistance) {
+        at[k] = i;
+        bestDistance = d;
       }
-    };
-    long bound = -1;
-    for (COLORREF c : colors_) {
-      long least, most;
-      spans(c, least, most);
-      if (bound < 0 || most < bound) bound = most;
-    }
-    cellList_[cell] = static_cast<int32_t>(lists_.size());
-    lists_.push_back(0);
-    for (size_t i = 0; i < colors_.size(); ++i) {
-      long least, most;
-      spans(colors_[i], least, most);
-      if (least > bound) continue;
-      lists_.push_back(static_cast<uint16_t>(i));
-      ++lists_[cellList_[cell]];
     }
   }
-  const uint16_t* list = &lists_[cellList_[cell]];
-  uint16_t best = 0;
-  long bestDistance = -1;
-  for (int i = 1; i <= list[0]; ++i) {
-    long d = Distance(rgb, colors_[list[i]]);
-    if (bestDistance < 0 || d < bestDistance) {
-      best = list[i];
-      bestDistance = d;
-    }
+  return std::all_of(at + 1, at + 8, [&](int i) { return i == at[0]; });
+}
+
+// The answers of the cube of side values from (r, g, b) into its cell's block.
+void NearestGrid::Fill(uint8_t* block, int r, int g, int b, int side) const {
+  int at[8];
+  bool same = Corners(r, g, b, side, at);
+  if (!same && side > 2) {
+    int half = side / 2;
+    for (int k = 0; k < 8; ++k)
+      Fill(block, r + (k & 1) * half, g + (k >> 1 & 1) * half, b + (k >> 2) * half, half);
+    return;
   }
-  return candidates_[best];
+  for (int k = 0; k < side * side * side; ++k) {
+    int dr = k % side, dg = k / side % side, db = k / side / side;  // k is the corner when side 2
+    block[((r + dr) & 7) << 6 | ((g + dg) & 7) << 3 | ((b + db) & 7)] =
+        candidates_[at[same ? 0 : k]];
+  }
 }
 
 }  // namespace gdi

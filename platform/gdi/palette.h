@@ -40,18 +40,38 @@ class ColorMatcher {
 };
 
 // The same matches as a ColorMatcher on 8 bits, for conversions of many
-// colours: RGB space in cells of 8 x 8 x 8 values, each keeping (when first
-// met) the candidates that can be nearest to a colour in it.
+// colours: RGB space in cells of 8 x 8 x 8 values, each worked out when first
+// met. A cell whose colours all have one nearest candidate keeps that answer;
+// any other a block of the answers of its 512 colours.
 class NearestGrid {
  public:
   explicit NearestGrid(const std::vector<uint8_t>& candidates);
-  uint8_t Match(COLORREF rgb);
+  // The system index of each of count colours given as blue, green and red
+  // bytes, a colour every step (3 or 4) bytes.
+  void Match(const uint8_t* colours, int step, size_t count, uint8_t* out);
 
  private:
+  // A cell's entry in cells_: where its answer is in answers_, or where its
+  // block starts with kBlock added.
+  static constexpr uint32_t kBlock = 0x80000000;
+  static constexpr uint32_t kUnmet = 0xFFFFFFFF;
+  uint32_t Meet(uint32_t cell, COLORREF rgb);
+  template <int Step>
+  void MatchEach(const uint8_t* colours, size_t count, uint8_t* out);
+  // The candidate (its position) nearest to each corner of the cube of side
+  // values from (r, g, b), among list_; whether they are all the same.
+  bool Corners(int r, int g, int b, int side, int at[8]) const;
+  void Fill(uint8_t* block, int r, int g, int b, int side) const;
+
   std::vector<uint8_t> candidates_;
-  std::vector<COLORREF> colors_;   // of each candidate in the system palette
-  std::vector<int32_t> cellList_;  // per cell: where its list starts in lists_, or -1
-  std::vector<uint16_t> lists_;    // per list: its length, then candidate positions
+  std::vector<COLORREF> colors_;  // of each candidate in the system palette
+  // Per value of blue, green and red: its bits of a colour's key, which is
+  // its cell (the cells' bits interleaved, so that near cells share cache
+  // lines) above its place in the cell's block.
+  std::array<std::array<uint32_t, 256>, 3> keyBits_;
+  std::vector<uint32_t> cells_;
+  std::vector<uint8_t> answers_;  // the indexes 0-255 (one-answer cells point there), then blocks
+  std::vector<uint16_t> list_;    // the cell being met: the candidates that can be nearest
 };
 
 // Index of the entry nearest to rgb (squared distance, first on ties).

@@ -188,11 +188,23 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
       RealizePalette(dc);
     }
     gdi::ColorMatcher matcher(withPalette ? gdi::FindDC(dc) : nullptr, 8);
-    gdi::NearestGrid grid(matcher.Candidates());
+    // The colours as blue, green, red bytes, and again with a fourth byte.
+    std::vector<COLORREF> colours;
+    std::vector<uint8_t> three, four;
     for (int i = 0; i < 200000; ++i) {
       COLORREF c = random() & 0xFFFFFF;
       if (i % 4 == 0) c = RGB(40 + i % 11, 198 + i % 7, 88 + i % 5);  // among the near ones
-      ASSERT_EQ(grid.Match(c), matcher.Match(c)) << std::hex << c << " palette " << withPalette;
+      colours.push_back(c);
+      three.insert(three.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
+      four.insert(four.end(), {GetBValue(c), GetGValue(c), GetRValue(c), static_cast<BYTE>(i)});
+    }
+    for (int step : {3, 4}) {
+      gdi::NearestGrid grid(matcher.Candidates());
+      std::vector<uint8_t> out(colours.size());
+      grid.Match(step == 3 ? three.data() : four.data(), step, colours.size(), out.data());
+      for (size_t i = 0; i < colours.size(); ++i)
+        ASSERT_EQ(out[i], matcher.Match(colours[i]))
+            << std::hex << colours[i] << " palette " << withPalette << " step " << step;
     }
     if (withPalette) SelectPalette(dc, old, FALSE);
   }
