@@ -85,26 +85,18 @@ Bytes BlockBytes(HGLOBAL block) {
   return bytes;
 }
 
-Bytes ShownRgb(HBITMAP bitmap, int width, int height) {
+Bytes ShownRows(HBITMAP bitmap, int width, int height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
-  size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  std::vector<BYTE> rows(stride * height);
+  Bytes rows(ShownStride(width) * height);
   HDC dc = GetDC(hMainWnd);
   GetDIBits(dc, bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(hMainWnd, dc);
-  Bytes rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; y++) {
-    const BYTE* src = rows.data() + stride * (height - 1 - y);
-    BYTE* dst = rgb.data() + static_cast<size_t>(y) * width * 3;
-    for (int x = 0; x < width; x++, src += 3, dst += 3)
-      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-  }
-  return rgb;
+  return rows;
 }
 
 }  // namespace
@@ -150,7 +142,7 @@ Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
     r.shown = true;
     r.width = bm.bmWidth;
     r.height = bm.bmHeight;
-    if (withPixels) r.rgb = ShownRgb(bitmap, r.width, r.height);
+    if (withPixels) r.shownRows = ShownRows(bitmap, r.width, r.height);
     DeleteObject(bitmap);
   }
   if (palette) DeleteObject(palette);

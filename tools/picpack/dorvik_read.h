@@ -21,9 +21,13 @@ struct Reading {
   // as unpacked; empty when the reader did not get that far.
   Bytes header;
   Bytes bits;
-  // The bitmap as a 24-bit display shows it: top-down RGB rows.
-  Bytes rgb;
+  // The bitmap as a 24-bit display shows it: the rows of a 24-bit DIB
+  // (bottom-up, blue first, each padded to 4 bytes).
+  Bytes shownRows;
 };
+
+// The bytes of one row of Reading::shownRows.
+inline size_t ShownStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 
 // Starts the run and the program, once per process (a run already started,
 // with the program, is used as it is).

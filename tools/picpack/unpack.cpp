@@ -53,21 +53,25 @@ std::optional<Bytes> PlainRows(const Reading& r, int64_t fileColours) {
 
 Bytes ShownRows(const Reading& r) {
   Bytes info(kInfoHeader, 0);
-  size_t stride = (static_cast<size_t>(r.width) * 3 + 3) & ~size_t{3};
   Put32(info, 0, kInfoHeader);
   Put32(info, 4, static_cast<uint32_t>(r.width));
   Put32(info, 8, static_cast<uint32_t>(r.height));
   Put16(info, 12, 1);
   Put16(info, 14, 24);
-  Put32(info, 20, static_cast<uint32_t>(stride * r.height));
-  Bytes rows(stride * r.height, 0);
+  Put32(info, 20, static_cast<uint32_t>(r.shownRows.size()));
+  return BmFile(info, {}, r.shownRows);
+}
+
+// The shown rows as top-down RGB.
+run::RgbImage ShownImage(const Reading& r) {
+  run::RgbImage image{r.width, r.height, Bytes(static_cast<size_t>(r.width) * r.height * 3)};
   for (int y = 0; y < r.height; y++) {
-    const uint8_t* src = r.rgb.data() + static_cast<size_t>(r.height - 1 - y) * r.width * 3;
-    uint8_t* dst = rows.data() + stride * y;
+    const uint8_t* src = r.shownRows.data() + ShownStride(r.width) * (r.height - 1 - y);
+    uint8_t* dst = image.rgb.data() + static_cast<size_t>(y) * r.width * 3;
     for (int x = 0; x < r.width; x++, src += 3, dst += 3)
       dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
   }
-  return BmFile(info, {}, rows);
+  return image;
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ int Unpack(const std::string& input, const std::string& output) {
   }
   if (EndsWithPng(output)) {
     errno = 0;
-    if (run::WritePng(output, {r.width, r.height, std::move(r.rgb)})) return 0;
+    if (run::WritePng(output, ShownImage(r))) return 0;
     return FileError(output, errno ? std::strerror(errno) : "cannot write the PNG file");
   }
   PictureFields fields = ReadFields(*file);
