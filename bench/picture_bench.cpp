@@ -12,6 +12,7 @@
 #include "bench/program_run.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tools/common/little_endian.h"
 #include "win16/run.h"
 
 namespace {
@@ -66,14 +67,8 @@ Bytes RunTableStream() {
   return out;
 }
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 
 // A bitmap file of kSide x kSide with a grey ramp, or a container of it with
 // `method` and the given table and packed data.

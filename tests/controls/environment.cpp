@@ -2,21 +2,15 @@
 // the program's resources and a module of test pictures built here.
 #include "support.h"
 #include "tests/support/child_process.h"
+#include "tools/common/little_endian.h"
 
 namespace controls_test {
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 
 // A packed 24-bit DIB whose column x has ColumnColour(x) in every row.
 Bytes ColumnPicture(int width, int height) {

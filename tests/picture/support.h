@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tools/common/little_endian.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -37,14 +38,8 @@ inline void WriteHostFile(const std::string& path, const Bytes& data) {
 }
 
 // ---- Bitmap files built byte by byte ------------------------------------------
-inline void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 inline void Set32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/little_endian.h"
 #include "tools/common/usage.h"
 
 namespace {
@@ -26,14 +27,8 @@ using Bytes = std::vector<uint8_t>;
   std::exit(1);
 }
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 
 struct Rgb {
   uint8_t r, g, b;
