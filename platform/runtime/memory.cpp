@@ -37,7 +37,7 @@ namespace {
 constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kOwnPages = 256 * 1024;      // smaller ranges come from the C heap
-constexpr size_t kHugeRange = 4 * kHugePage;  // from here on, ranges are of 2 MiB pages
+constexpr size_t kHugeRange = 4 * kHugePage;  // from here on, sizes are whole 2 MiB pages
 constexpr size_t kSpareBytes = 64u << 20;     // ranges kept for reuse, in all
 
 size_t MappedBytes(size_t bytes) {
@@ -97,8 +97,10 @@ void* AllocateFresh(size_t bytes, bool zeroed) {
     if (zeroed) std::memset(p, 0, size);
     return p;
   }
-  size_t align = size >= kHugeRange ? kHugePage : kPage;
-  // Mapped with room to start on a huge-page boundary; the rest is given back.
+  // From 2 MiB on, mapped with room to start on a huge-page boundary (the rest
+  // is given back) and advised for huge pages: the first writes of a screen or
+  // a picture then take a fault per 2 MiB instead of one per 4 KiB.
+  size_t align = size >= kHugePage ? kHugePage : kPage;
   void* mapped = mmap(nullptr, size + align - kPage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -108,7 +110,7 @@ void* AllocateFresh(size_t bytes, bool zeroed) {
   if (size_t tail = at + size + align - kPage - (start + size))
     munmap(reinterpret_cast<void*>(start + size), tail);
   void* p = reinterpret_cast<void*>(start);
-  if (size >= kHugeRange) madvise(p, size, MADV_HUGEPAGE);
+  if (size >= kHugePage) madvise(p, size, MADV_HUGEPAGE);
   return p;
 }
 
