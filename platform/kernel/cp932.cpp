@@ -90,18 +90,19 @@ class Tables {
 
   // The character of a lead byte and a trail byte; 0 for none.
   char32_t Pair(unsigned char lead, unsigned char trail) {
-    if (!rowDone_[lead - 0x80]) {
+    std::vector<char32_t>& row = pairs_[lead - 0x80];
+    if (row.empty()) {
+      row.resize(256);
       std::vector<std::string> codes;
       std::vector<char32_t*> slots;
       for (int t = 0x40; t <= 0xFC; ++t) {
         if (!IsTrailByte(t)) continue;
         codes.push_back({char(lead), char(t)});
-        slots.push_back(&pair_[(lead - 0x80) << 8 | t]);
+        slots.push_back(&row[t]);
       }
       DecodeAll(codes, slots);
-      rowDone_[lead - 0x80] = true;
     }
-    return pair_[(lead - 0x80) << 8 | trail];
+    return row[trail];
   }
 
   // The code (1 or 2 bytes) of a character that some code decodes to; 0 for
@@ -190,9 +191,10 @@ class Tables {
 
   Converter decoder_, encoder_;
   bool singlesDone_ = false;
-  std::array<bool, 0x80> rowDone_{};
-  std::array<char32_t, 256> single_{};   // 0: not a character
-  std::array<char32_t, 0x8000> pair_{};  // index (lead - 0x80) << 8 | trail
+  std::array<char32_t, 256> single_{};  // 0: not a character
+  // By lead byte - 0x80, the characters of each trail byte (0: none); a row
+  // is made when first decoded.
+  std::array<std::vector<char32_t>, 0x80> pairs_;
   std::unordered_map<char32_t, uint16_t> encode_;
   std::unordered_set<char32_t> decoded_;
 };

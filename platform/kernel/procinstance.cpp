@@ -4,6 +4,7 @@
 // call through it is caught.
 #include "kernel/procinstance.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ struct Slot {
 
 std::array<Slot, kSlots> g_slots;
 size_t g_next = 0;
+size_t g_touched = 0;  // the slots below have been handed out at some time
 
 // The slot that value names, or null when it is not an instance.
 Slot* SlotOf(FARPROC value) {
@@ -51,7 +53,7 @@ FARPROC ResolveProc(FARPROC proc) {
 }
 
 void ReleaseProcInstances() {
-  for (Slot& s : g_slots) s = Slot{};
+  std::fill_n(g_slots.begin(), g_touched, Slot{});  // the others stay untouched pages
 }
 
 }  // namespace kernel
@@ -62,10 +64,12 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance) {
   if (!proc) return nullptr;
   proc = kernel::ResolveProc(proc);  // an instance of an instance calls the same procedure
   for (size_t tries = 0; tries < kernel::kSlots; ++tries) {
-    kernel::Slot& slot = kernel::g_slots[kernel::g_next];
-    kernel::g_next = (kernel::g_next + 1) % kernel::kSlots;
+    size_t index = kernel::g_next;
+    kernel::g_next = (index + 1) % kernel::kSlots;
+    kernel::Slot& slot = kernel::g_slots[index];
     if (!slot.live) {
       slot = {proc, true};
+      kernel::g_touched = std::max(kernel::g_touched, index + 1);
       runtime::CountCreated(runtime::ObjectKind::ProcInstance);
       return kernel::ValueOf(slot);
     }
