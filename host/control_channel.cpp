@@ -80,12 +80,16 @@ void RemoveSocketAndEnd(int number) {
   raise(number);
 }
 
-int AcceptOne(int listener, const std::string& path) {
+// Accepts the host's connection. The ending signals are blocked (unblocked is
+// the mask to wait with) so that none arrives between the socket's appearing
+// and its handler's being in place.
+int AcceptOne(int listener, const std::string& path, const sigset_t& unblocked) {
   std::memcpy(g_waitingAt, path.c_str(), path.size() + 1);
   struct sigaction removing = {}, before[std::size(kEndingSignals)];
   removing.sa_handler = RemoveSocketAndEnd;
   for (size_t i = 0; i < std::size(kEndingSignals); ++i)
     sigaction(kEndingSignals[i], &removing, &before[i]);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
   int client;
   do client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   while (client < 0 && errno == EINTR);
@@ -123,9 +127,16 @@ std::unique_ptr<ControlChannel> ControlChannel::Standard() {
 }
 
 std::unique_ptr<ControlChannel> ControlChannel::Serve(const std::string& path, std::string* error) {
+  sigset_t ending, unblocked;
+  sigemptyset(&ending);
+  for (int number : kEndingSignals) sigaddset(&ending, number);
+  sigprocmask(SIG_BLOCK, &ending, &unblocked);
   int listener = Listen(path, error);
-  if (listener < 0) return nullptr;
-  int client = AcceptOne(listener, path);
+  if (listener < 0) {
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    return nullptr;
+  }
+  int client = AcceptOne(listener, path, unblocked);
   if (client < 0) *error = Reason(path, "cannot accept a connection", errno);
   close(listener);
   if (client < 0) return nullptr;

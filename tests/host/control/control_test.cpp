@@ -1,8 +1,9 @@
 // `dorvik --control -` and `--control SOCKET` driven step by step headless;
-// bad lines, and a host that stops reading.
+// bad lines, a host that stops reading, and the socket's life.
 #include <gtest/gtest.h>
 
 #include "tests/host/control/controlled_run.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -51,6 +52,46 @@ TEST(LiveControlErrors, AHostThatStopsReadingEndsTheRun) {
   EXPECT_NE(run.Errors().find("dorvik: the host has not read for 5 seconds: the run ends"),
             std::string::npos)
       << run.Errors();
+}
+
+// A socket at the path that nobody serves is left from a run that did not
+// end: it is replaced. One that another program serves is left alone, and
+// the run fails.
+TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
+  TempDir dir;
+  std::string path = (dir.path / "control.sock").string();
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(other, 1), 0);
+  std::string errors = (dir.path / "served.err").string();
+  testsupport::ChildProcess refused(kDorvik, {"--control", path, "--headless"}, errors);
+  EXPECT_EQ(refused.Wait(), 2);
+  EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another program serves it\n");
+
+  close(other);  // the socket stays, and nobody serves it any more
+  ControlledRun run(dir, {"--headless"}, path);
+  ASSERT_TRUE(run.Connected()) << run.Errors();
+  EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+  int status = -1;
+  EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+  EXPECT_EQ(status, 0) << run.Errors();
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A signal that ends a run while it waits for its host removes the socket.
+TEST(LiveControlSocket, ASignalWhileWaitingRemovesTheSocket) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(number));
+    TempDir dir;
+    std::string path = (dir.path / "control.sock").string();
+    ControlledRun run(dir, {"--headless"}, path, false);
+    ASSERT_TRUE(run.Served()) << run.Errors();
+    EXPECT_EQ(run.Signal(number), 128 + number);
+    EXPECT_FALSE(fs::exists(path));
+  }
 }
 
 }  // namespace

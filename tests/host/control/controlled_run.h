@@ -56,14 +56,16 @@ struct TempDir {
 class ControlledRun {
  public:
   // With socket empty the channel is the child's standard input and output;
-  // otherwise the run serves that socket and this host connects to it.
-  ControlledRun(const TempDir& dir, std::vector<std::string> options, const std::string& socket) {
+  // otherwise the run serves that socket and this host connects to it once
+  // it is served (or only waits for that, without `connect`).
+  ControlledRun(const TempDir& dir, std::vector<std::string> options, const std::string& socket,
+                bool connect = true) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     int watch = -1;
     if (!socket.empty()) {
       watch = inotify_init1(IN_CLOEXEC);
-      inotify_add_watch(watch, dir.path.c_str(), IN_MOVED_TO | IN_CREATE);
+      inotify_add_watch(watch, dir.path.c_str(), IN_MOVED_TO);
     }
     std::string stderrPath = (dir.path / "stderr").string();
     stderr_ = stderrPath;
@@ -94,7 +96,8 @@ class ControlledRun {
     }
     close(in[1]);
     close(out[0]);
-    if (AwaitName(watch, dir.path, fs::path(socket).filename().string())) Connect(socket);
+    served_ = AwaitServed(watch, fs::path(socket).filename().string());
+    if (served_ && connect) Connect(socket);
     close(watch);
   }
   ~ControlledRun() {
@@ -107,6 +110,8 @@ class ControlledRun {
   }
 
   bool Connected() const { return pid_ > 0 && from_ >= 0; }
+  // The run's socket is in place and accepts connections.
+  bool Served() const { return served_; }
 
   void Send(const std::string& line) {
     std::string data = line + "\n";
@@ -140,6 +145,13 @@ class ControlledRun {
     return rest;
   }
 
+  // Sends the run a signal: its exit status, 128 + the signal's number when
+  // the signal ended it.
+  int Signal(int number) {
+    kill(pid_, number);
+    return Wait();
+  }
+
   int Wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -150,15 +162,21 @@ class ControlledRun {
   std::string Errors() const { return ReadFile(stderr_); }
 
  private:
-  // Waits until the run's socket appears in dir.
-  static bool AwaitName(int watch, const fs::path& dir, const std::string& name) {
-    char buffer[4096];
-    while (!fs::exists(dir / name)) {
+  // Waits until the run's socket is moved into place under name: the run
+  // binds it under another name first, so it then accepts connections.
+  static bool AwaitServed(int watch, const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
       pollfd p = {watch, POLLIN, 0};
       if (poll(&p, 1, kPatienceMs) != 1) return false;
-      if (read(watch, buffer, sizeof buffer) <= 0) return false;
+      ssize_t n = read(watch, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len && name == event->name) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
     }
-    return true;
   }
 
   void Connect(const std::string& path) {
@@ -194,6 +212,7 @@ class ControlledRun {
   }
 
   pid_t pid_ = -1;
+  bool served_ = false;
   bool waited_ = false;
   int to_ = -1;
   int from_ = -1;
