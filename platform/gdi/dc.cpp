@@ -14,14 +14,17 @@
 namespace gdi {
 namespace {
 
-DeviceContext NewDC(DcType type) {
-  DeviceContext dc;
-  dc.type = type;
-  dc.state.pen = StockHandle(BLACK_PEN);
-  dc.state.brush = StockHandle(WHITE_BRUSH);
-  dc.state.font = StockHandle(SYSTEM_FONT);
-  dc.state.palette = StockHandle(DEFAULT_PALETTE);
-  if (type == DcType::Memory) dc.state.bitmap = DefaultBitmap();
+// A new context with the stock objects selected; null when the table is
+// full (handle 0).
+DeviceContext* NewDC(DcType type, HDC& handle) {
+  DeviceContext* dc = AddDC(handle);
+  if (!dc) return nullptr;
+  dc->type = type;
+  dc->state.pen = StockHandle(BLACK_PEN);
+  dc->state.brush = StockHandle(WHITE_BRUSH);
+  dc->state.font = StockHandle(SYSTEM_FONT);
+  dc->state.palette = StockHandle(DEFAULT_PALETTE);
+  if (type == DcType::Memory) dc->state.bitmap = DefaultBitmap();
   return dc;
 }
 
@@ -92,19 +95,21 @@ bool IsSelected(HGDIOBJ object) {
   return false;
 }
 
-HDC CreateWindowDC(HWND owner, POINT origin, const Region& visible) {
-  DeviceContext dc = NewDC(DcType::Window);
-  dc.owner = owner;
-  dc.origin = origin;
-  dc.visible = visible;
-  return AddObject(std::move(dc));
+HDC CreateWindowDC(HWND owner, POINT origin, Region visible) {
+  HDC handle;
+  if (DeviceContext* dc = NewDC(DcType::Window, handle)) {
+    dc->owner = owner;
+    dc->origin = origin;
+    dc->visible = std::move(visible);
+  }
+  return handle;
 }
 
-void SetWindowDCGeometry(HDC handle, POINT origin, const Region& visible) {
+void SetWindowDCGeometry(HDC handle, POINT origin, Region visible) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || dc->type != DcType::Window) return;
   dc->origin = origin;
-  dc->visible = visible;
+  dc->visible = std::move(visible);
 }
 
 BOOL DeleteWindowDC(HDC handle) {
@@ -128,13 +133,17 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
   if (!driver || strlen(driver) != strlen(kDisplay)) return 0;
   for (size_t i = 0; kDisplay[i]; ++i)
     if (std::tolower(static_cast<unsigned char>(driver[i])) != kDisplay[i]) return 0;
-  return AddObject(NewDC(DcType::Display));
+  HDC handle;
+  NewDC(DcType::Display, handle);
+  return handle;
 }
 
 HDC CreateCompatibleDC(HDC dc) {
   if (dc && !FindDC(dc)) return 0;
   if (testing_controls::ShouldFail(testing_controls::Fault::CreateCompatibleDC)) return 0;
-  return AddObject(NewDC(DcType::Memory));
+  HDC handle;
+  NewDC(DcType::Memory, handle);
+  return handle;
 }
 
 BOOL DeleteDC(HDC handle) {

@@ -27,7 +27,11 @@ struct Table {
   std::vector<std::unique_ptr<ObjectData>> objects;  // by handle, up to the highest given
   std::vector<DeviceContext*> dcs;                   // the live contexts, in no particular order
   HANDLE next = kFirstHandle;
+  // Storage of removed objects (holding an empty font), for the next ones:
+  // contexts come and go on every drawing step.
+  std::vector<std::unique_ptr<ObjectData>> spare;
 };
+constexpr size_t kSpareObjects = 64;
 
 Table& Objects() {
   static Table table;
@@ -89,23 +93,59 @@ std::unique_ptr<ObjectData>& StockSlot(int index) {
   return stock[index];
 }
 
-}  // namespace
+// Stock objects are made when first asked for.
+[[gnu::noinline]] ObjectData* FindStock(HANDLE handle) {
+  int index = handle - kStockBase;
+  std::unique_ptr<ObjectData>& slot = StockSlot(index);
+  if (!slot) {
+    std::optional<ObjectData> made = MakeStock(index);
+    if (!made) return nullptr;
+    slot = std::make_unique<ObjectData>(std::move(*made));
+  }
+  return slot.get();
+}
 
-HANDLE AddObject(ObjectData data) {
-  Table& table = Objects();
-  // Handles go round the whole 16-bit range before one is used again.
+// The next free handle, its slot given storage; 0 when the table is full.
+// Handles go round the whole 16-bit range before one is used again.
+HANDLE TakeSlot(Table& table) {
   for (int tries = 0; tries < 0x10000; ++tries) {
     HANDLE h = table.next;
     table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
     if (h >= table.objects.size()) table.objects.resize(h + 1);
     std::unique_ptr<ObjectData>& slot = table.objects[h];
     if (slot) continue;
-    runtime::CountCreated(KindOf(data));
-    slot = std::make_unique<ObjectData>(std::move(data));
-    if (auto* dc = std::get_if<DeviceContext>(slot.get())) table.dcs.push_back(dc);
+    if (table.spare.empty()) {
+      slot = std::make_unique<ObjectData>();
+    } else {
+      slot = std::move(table.spare.back());
+      table.spare.pop_back();
+    }
     return h;
   }
   return 0;
+}
+
+}  // namespace
+
+HANDLE AddObject(ObjectData data) {
+  Table& table = Objects();
+  HANDLE h = TakeSlot(table);
+  if (!h) return 0;
+  ObjectData& slot = *table.objects[h];
+  slot = std::move(data);
+  runtime::CountCreated(KindOf(slot));
+  if (auto* dc = std::get_if<DeviceContext>(&slot)) table.dcs.push_back(dc);
+  return h;
+}
+
+DeviceContext* AddDC(HDC& handle) {
+  Table& table = Objects();
+  handle = TakeSlot(table);
+  if (!handle) return nullptr;
+  DeviceContext& dc = table.objects[handle]->emplace<DeviceContext>();
+  runtime::CountCreated(runtime::ObjectKind::DC);
+  table.dcs.push_back(&dc);
+  return &dc;
 }
 
 void RemoveObject(HANDLE handle) {
@@ -116,22 +156,15 @@ void RemoveObject(HANDLE handle) {
   runtime::CountDestroyed(KindOf(*slot));
   if (auto* dc = std::get_if<DeviceContext>(slot.get()))
     table.dcs.erase(std::find(table.dcs.begin(), table.dcs.end(), dc));
-  slot.reset();
+  if (table.spare.size() == kSpareObjects) return slot.reset();
+  *slot = Font{};  // what the object held goes now
+  table.spare.push_back(std::move(slot));
 }
 
 bool IsStock(HANDLE handle) { return handle >= kStockBase && handle < kStockBase + kStockCount; }
 
 ObjectData* FindObject(HANDLE handle) {
-  if (IsStock(handle)) {
-    int index = handle - kStockBase;
-    std::unique_ptr<ObjectData>& slot = StockSlot(index);
-    if (!slot) {
-      std::optional<ObjectData> made = MakeStock(index);
-      if (!made) return nullptr;
-      slot = std::make_unique<ObjectData>(std::move(*made));
-    }
-    return slot.get();
-  }
+  if (IsStock(handle)) return FindStock(handle);
   const Table& table = Objects();
   return handle < table.objects.size() ? table.objects[handle].get() : nullptr;
 }
@@ -151,6 +184,7 @@ void ResetObjects() {
   Table& table = Objects();
   table.objects.clear();
   table.dcs.clear();
+  table.spare.clear();
   table.next = kFirstHandle;
   for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();
 }

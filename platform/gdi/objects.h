@@ -77,6 +77,10 @@ using ObjectData = std::variant<Pen, Brush, Bitmap, Palette, Font, Icon, DeviceC
 
 // Adds an object and counts it; 0 when the table is full.
 HANDLE AddObject(ObjectData data);
+// Adds a context as it is default-made, in its place in the table (contexts
+// come and go on every drawing step): the context, or null when the table is
+// full (handle 0).
+DeviceContext* AddDC(HDC& handle);
 // Removes a counted object.
 void RemoveObject(HANDLE handle);
 bool IsStock(HANDLE handle);

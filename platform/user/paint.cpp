@@ -133,7 +133,16 @@ gdi::Region Visible(const Window* w, bool clientOnly, bool clipChildren) {
 
 }  // namespace
 
-gdi::Region VisibleRegion(const Window* w, bool clientOnly) { return Visible(w, clientOnly, true); }
+// Drawing in a window asks for its region on every GetDC: it is kept until
+// the windows change.
+gdi::Region VisibleRegion(const Window* w, bool clientOnly) {
+  uint64_t now = WindowsGeneration();
+  if (w->visibleGeneration[clientOnly] != now) {
+    w->visible[clientOnly] = Visible(w, clientOnly, true);
+    w->visibleGeneration[clientOnly] = now;
+  }
+  return w->visible[clientOnly];
+}
 
 gdi::Region ShownArea(const Window* w) { return Visible(w, false, false); }
 
@@ -212,6 +221,7 @@ HDC OpenWindowDC(HWND hwnd, bool client) { return OpenDC(hwnd, client, false, gd
 void CloseWindowDC(HDC dc) { CloseDC(dc); }
 
 void UpdateDCGeometry() {
+  WindowsChanged();
   for (const LiveDC& d : g_dcs) gdi::SetWindowDCGeometry(d.dc, DCOrigin(d), DCVisible(d));
 }
 

@@ -63,9 +63,17 @@ struct Window {
   bool destroying = false;
   ScrollBar bars[2];  // SB_HORZ, SB_VERT
   HMENU sysMenu = 0;
+  // VisibleRegion's last answers (client area, whole window) and the
+  // WindowsGeneration they were computed in.
+  mutable gdi::Region visible[2];
+  mutable uint64_t visibleGeneration[2] = {0, 0};
 };
 
 // ---- The window table (windows.cpp) ----
+// Raised by every change of the tree, a window's place, size or style: what
+// is computed from them (visible regions) is computed anew after it.
+void WindowsChanged();
+uint64_t WindowsGeneration();
 Window* Find(HWND hwnd);
 Window* Desktop();
 HWND DesktopHandle();

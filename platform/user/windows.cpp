@@ -22,6 +22,7 @@ struct Table {
   int screenHeight = 0;
 };
 Table g_table;
+uint64_t g_generation = 1;  // never reset: a new window's cache (0) is never current
 
 // Handles go round the 16-bit range before one is used again; 0xFFFF is never
 // handed out, since messages sent to it go to every top-level window.
@@ -53,6 +54,7 @@ void Unlink(Window* w) {
     auto& c = p->children;
     c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
   }
+  WindowsChanged();
 }
 
 void Link(Window* w, HWND parent, bool atTop) {
@@ -62,6 +64,7 @@ void Link(Window* w, HWND parent, bool atTop) {
     p->children.insert(p->children.begin(), w->hwnd);
   else
     p->children.push_back(w->hwnd);
+  WindowsChanged();
 }
 
 // The client area as the window's WM_NCCALCSIZE makes it, never inverted.
@@ -81,6 +84,7 @@ void FreeWindow(HWND hwnd) {
   DestroyMenuOf(w);
   w->cls->windows--;
   g_table.windows[hwnd].reset();
+  WindowsChanged();
   runtime::CountDestroyed(runtime::ObjectKind::Window);
 }
 
@@ -101,6 +105,9 @@ void DestroyTree(HWND hwnd) {
 }
 
 }  // namespace
+
+void WindowsChanged() { ++g_generation; }
+uint64_t WindowsGeneration() { return g_generation; }
 
 Window* Find(HWND hwnd) {
   return hwnd < g_table.windows.size() ? g_table.windows[hwnd].get() : nullptr;
@@ -177,6 +184,7 @@ void StartWindows(int screenWidth, int screenHeight) {
   desktop->rect = desktop->client = RECT{0, 0, screenWidth, screenHeight};
   g_table.desktop = desktop->hwnd;
   Keep(std::move(desktop));
+  WindowsChanged();
 }
 
 void ResizeDesktop(int screenWidth, int screenHeight) {
@@ -184,6 +192,7 @@ void ResizeDesktop(int screenWidth, int screenHeight) {
   g_table.screenHeight = screenHeight;
   Window* desktop = Desktop();
   desktop->rect = desktop->client = RECT{0, 0, screenWidth, screenHeight};
+  WindowsChanged();
 }
 
 // What is left is freed without messages: the program may be gone already.
@@ -242,6 +251,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
   runtime::CountCreated(runtime::ObjectKind::Window);
   Link(w, child ? parent : g_table.desktop, !child);
   w->client = ClientFromWindowRect(w, w->rect);
+  WindowsChanged();
 
   CREATESTRUCT cs{param,  instance,  child ? (HMENU)0 : menuOrId,
                   parent, height,    width,
@@ -253,6 +263,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD s
   }
   if (!Find(hwnd)) return 0;
   Find(hwnd)->client = ClientFromWindowRectSent(hwnd, Find(hwnd)->rect);
+  WindowsChanged();
   if (SendMessage(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
     DestroyTree(hwnd);
     return 0;
@@ -280,7 +291,9 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   w->rect = rect;
   if (w->rect.right < w->rect.left) w->rect.right = w->rect.left;
   if (w->rect.bottom < w->rect.top) w->rect.bottom = w->rect.top;
+  WindowsChanged();
   w->client = ClientFromWindowRectSent(hwnd, w->rect);
+  WindowsChanged();
   w = Find(hwnd);
   if (!w) return;
   UpdateDCGeometry();
@@ -399,6 +412,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(w->style & WS_VISIBLE)) return TRUE;
     gdi::Region before = ReallyVisible(w) ? ShownArea(w) : gdi::Region();
     w->style &= ~WS_VISIBLE;
+    WindowsChanged();
     ClearUpdate(w);
     UpdateDCGeometry();
     ForgetWindowInput(hwnd);
@@ -418,6 +432,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       c.insert(c.begin(), hwnd);
     else
       c.insert(std::find(c.begin(), c.end(), insertAfter) + 1, hwnd);
+    WindowsChanged();
     if (c != order) {
       UpdateDCGeometry();
       // What the window gained and what it gave up are shown anew.
@@ -441,6 +456,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
     w->style |= WS_VISIBLE;
+    WindowsChanged();
     UpdateDCGeometry();
     if (ReallyVisible(w)) {
       InvalidateAll(w);
@@ -644,6 +660,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
       return value ? old : 0;
     case GWL_STYLE:
       w->style = (DWORD)value;
+      WindowsChanged();
       return old;
     case GWL_EXSTYLE:
       w->exStyle = (DWORD)value;

@@ -27,6 +27,14 @@ void FillClient(HWND hwnd, COLORREF color) {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
+// Whether a new DC of the window draws at (x, y) of its client area.
+bool Drawable(HWND hwnd, int x, int y) {
+  HDC dc = GetDC(hwnd);
+  bool drawn = SetPixel(dc, x, y, kRed) != CLR_INVALID;
+  ReleaseDC(hwnd, dc);
+  return drawn;
+}
+
 TEST_F(Paint, BeginPaintIsClippedToTheUpdateRegionAndErasesWhenAsked) {
   HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   Pump();
@@ -125,6 +133,48 @@ TEST_F(Paint, TheDesktopRepaintsWhatAWindowUncoversAndNothingElse) {
 
 // A child is clipped by its parent's client area, so the parent's frame stays
 // its own; and shrinking a window uncovers its children's area too.
+// Visible regions are kept between changes of the windows: every kind of
+// change must show in the next DC.
+TEST_F(Paint, EachNewDeviceContextIsClippedByTheWindowsAsTheyAreNow) {
+  struct Case {
+    const char* change;
+    bool aboveShown;  // before the change
+    std::function<void(HWND below, HWND above)> apply;
+    bool drawableAfter;  // (70, 70) of the lower window
+  } const cases[] = {
+      {"move", true, [](HWND, HWND above) { MoveWindow(above, 300, 300, 100, 100, TRUE); }, true},
+      {"size", true,
+       [](HWND, HWND above) {
+         SetWindowPos(above, 0, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+       },
+       true},
+      {"hide", true, [](HWND, HWND above) { ShowWindow(above, SW_HIDE); }, true},
+      {"show", false, [](HWND, HWND above) { ShowWindow(above, SW_SHOWNA); }, false},
+      {"raise", true, [](HWND below, HWND) { BringWindowToTop(below); }, true},
+      {"destroy", true, [](HWND, HWND above) { DestroyWindow(above); }, true},
+      {"parent", true, [](HWND below, HWND above) { SetParent(above, below); }, true},
+      {"style", true,
+       [](HWND below, HWND above) {
+         SetParent(above, below);
+         Drawable(below, 70, 70);
+         SetWindowLong(below, GWL_STYLE, GetWindowLong(below, GWL_STYLE) | WS_CLIPCHILDREN);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    HWND above = Top(50, 50, 100, 100, WS_POPUP | (c.aboveShown ? WS_VISIBLE : 0));
+    Pump();
+    EXPECT_EQ(Drawable(below, 70, 70), !c.aboveShown);
+    c.apply(below, above);
+    Pump();
+    EXPECT_EQ(Drawable(below, 70, 70), c.drawableAfter);
+    DestroyWindow(above);
+    DestroyWindow(below);
+  }
+}
+
 TEST_F(Paint, ChildrenCountOnlyInsideTheirParentsClientArea) {
   HWND parent = Top(0, 0, 100, 100, WS_POPUP | WS_BORDER | WS_CLIPCHILDREN | WS_VISIBLE);
   Child(parent, 0, 0, 200, 200);  // larger than the parent
