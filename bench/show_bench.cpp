@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #include <stb/stb_image.h>
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace {
 
@@ -405,7 +410,24 @@ DORVIK_GOAL(bench::TimeAtMost("6d", "copying the demo's picture (DuplicateBitmap
 // Goal 6: the demo scene's ticks (AnimationTick as its timer runs it) against
 // the blits each performs, timed inside it: the program's calls of BitBlt
 // reach TimedBitBlt (the benchmark links with --wrap of BitBlt's symbol).
-double g_blitSeconds = 0;
+//
+// A blit of a small frame takes a few hundred nanoseconds, and reading
+// steady_clock in a virtual machine takes about 100, half of it inside the
+// span it bounds and half outside, in the tick. The spans are therefore read
+// from the processor's time-stamp counter where there is one (about 25 ns a
+// read, waiting for the instructions before it), and turned into seconds by
+// steady_clock over the whole run of ticks.
+uint64_t Stamp() {
+#if defined(__x86_64__)
+  unsigned core;
+  uint64_t stamp = __rdtscp(&core);
+  _mm_lfence();
+  return stamp;
+#else
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
+uint64_t g_blitStamps = 0;
 
 }  // namespace
 
@@ -415,9 +437,9 @@ BOOL RealBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__real__Z6Bi
 BOOL TimedBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__wrap__Z6BitBlttiiiitiij");
 BOOL TimedBitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                  DWORD rop) {
-  auto start = std::chrono::steady_clock::now();
+  uint64_t start = Stamp();
   BOOL done = RealBitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
-  g_blitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_blitStamps += Stamp() - start;
   return done;
 }
 
@@ -435,27 +457,34 @@ void BM_DemoTicks(benchmark::State& state) {
     state.SkipWithError("the demo scene did not load");
     return;
   }
-  double typical = 0, typicalBlits = 0, starting = 0;
+  uint64_t typical = 0, typicalBlits = 0, starting = 0;
   long typicalTicks = 0, startingTicks = 0;
+  auto runStart = std::chrono::steady_clock::now();
+  uint64_t runStamp = Stamp();
   for (auto _ : state) {
     HBITMAP saved = hSavedBackground;
-    g_blitSeconds = 0;
-    auto start = std::chrono::steady_clock::now();
+    g_blitStamps = 0;
+    uint64_t start = Stamp();
     AnimationTick(hMainWnd);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    uint64_t stamps = Stamp() - start;
     if (hSavedBackground != saved && hSavedBackground) {
-      starting += seconds;
+      starting += stamps;
       ++startingTicks;
     } else {
-      typical += seconds;
-      typicalBlits += g_blitSeconds;
+      typical += stamps;
+      typicalBlits += g_blitStamps;
       ++typicalTicks;
     }
   }
-  state.counters["typical_us"] = typicalTicks ? 1e6 * typical / typicalTicks : 0;
-  state.counters["blits_us"] = typicalTicks ? 1e6 * typicalBlits / typicalTicks : 0;
-  state.counters["starting_us"] = startingTicks ? 1e6 * starting / startingTicks : 0;
+  double runSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+  double us = 1e6 * runSeconds / static_cast<double>(std::max<uint64_t>(Stamp() - runStamp, 1));
+  auto perTick = [us](uint64_t total, long ticks) {
+    return ticks ? us * static_cast<double>(total) / static_cast<double>(ticks) : 0.0;
+  };
+  state.counters["typical_us"] = perTick(typical, typicalTicks);
+  state.counters["blits_us"] = perTick(typicalBlits, typicalTicks);
+  state.counters["starting_us"] = perTick(starting, startingTicks);
   state.counters["starts"] = static_cast<double>(startingTicks);
 }
 BENCHMARK(BM_DemoTicks)->Iterations(20000)->Unit(benchmark::kMicrosecond);
