@@ -260,11 +260,11 @@ class MatchCache {
 };
 
 template <int Bits, int Bpp>
-void ColourRow(const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
+void ColourRow(const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
   if constexpr (Bits == 24 && Bpp == 3) {
     std::memcpy(out, row, static_cast<size_t>(width) * 3);
   } else if constexpr (Bpp == 1) {
-    cache.Row<Bits>(row, width, out);
+    cache->Row<Bits>(row, width, out);
   } else {
     for (int x = 0; x < width; ++x) {
       COLORREF c = RowValue(row, Bits, x);
@@ -279,7 +279,7 @@ void ColourRow(const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
 }
 
 template <int Bpp>
-void ColourRowOf(int bits, const uint8_t* row, int width, MatchCache& cache, uint8_t* out) {
+void ColourRowOf(int bits, const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
   switch (bits) {
     case 16:
       return ColourRow<16, Bpp>(row, width, cache, out);
@@ -311,8 +311,8 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     return true;
   }
   std::vector<uint8_t> wide;
-  std::unique_ptr<MatchCache> cache;
-  if (f.bits > 8)
+  std::unique_ptr<MatchCache> cache;  // only the 8-bit display matches colours
+  if (f.bits > 8 && Bpp == 1)
     cache =
         std::make_unique<MatchCache>(matcher, static_cast<uint64_t>(width) * std::max(count, 0));
   for (int i = 0; i < count; ++i) {
@@ -325,7 +325,7 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     if (f.bits <= 8)
       indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
     else
-      ColourRowOf<Bpp>(f.bits, row, width, *cache, out);
+      ColourRowOf<Bpp>(f.bits, row, width, cache.get(), out);
   }
   return true;
 }

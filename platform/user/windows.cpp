@@ -14,7 +14,8 @@ namespace {
 constexpr HWND kFirstHandle = 0x0A00;
 
 struct Table {
-  std::vector<std::unique_ptr<Window>> windows;  // by handle; grows with the handles used
+  // By handle - kFirstHandle; grows with the handles used.
+  std::vector<std::unique_ptr<Window>> windows;
   HWND next = kFirstHandle;
   HWND desktop = 0;
   int defaultPlacements = 0;
@@ -34,9 +35,13 @@ HWND NewHandle() {
   }
 }
 
+// The slot of a handle; beyond the table for the handles below the first.
+size_t SlotOf(HWND hwnd) { return static_cast<size_t>(hwnd - kFirstHandle); }
+
 void Keep(std::unique_ptr<Window> w) {
-  if (w->hwnd >= g_table.windows.size()) g_table.windows.resize(w->hwnd + 1);
-  g_table.windows[w->hwnd] = std::move(w);
+  size_t slot = SlotOf(w->hwnd);
+  if (slot >= g_table.windows.size()) g_table.windows.resize(slot + 1);
+  g_table.windows[slot] = std::move(w);
 }
 
 LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,7 +88,7 @@ void FreeWindow(HWND hwnd) {
   ClearFrameDirty(w);
   DestroyMenuOf(w);
   w->cls->windows--;
-  g_table.windows[hwnd].reset();
+  g_table.windows[SlotOf(hwnd)].reset();
   WindowsChanged();
   runtime::CountDestroyed(runtime::ObjectKind::Window);
 }
@@ -110,7 +115,8 @@ void WindowsChanged() { ++g_generation; }
 uint64_t WindowsGeneration() { return g_generation; }
 
 Window* Find(HWND hwnd) {
-  return hwnd < g_table.windows.size() ? g_table.windows[hwnd].get() : nullptr;
+  size_t slot = SlotOf(hwnd);
+  return slot < g_table.windows.size() ? g_table.windows[slot].get() : nullptr;
 }
 
 Window* Desktop() { return Find(g_table.desktop); }
