@@ -234,9 +234,9 @@ uint32_t ColorMatcher::Match(COLORREF rgb) {
 }
 
 NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
-    : candidates_(candidates), cells_(1 << 15, kUnmet), answers_(256) {
+    : candidates_(candidates), cells_(1 << 15, kUnmet) {
   for (uint8_t c : candidates_) colors_.push_back(EntryRgb(SystemPalette()[c]));
-  for (int i = 0; i < 256; ++i) answers_[i] = static_cast<uint8_t>(i);
+  oneAnswer_.fill(kUnmet);
   for (int channel = 0; channel < 3; ++channel)  // blue 0, green 1, red 2
     for (uint32_t v = 0; v < 256; ++v) {
       uint32_t cell = 0;
@@ -254,20 +254,20 @@ void NearestGrid::Match(const uint8_t* colours, int step, size_t count, uint8_t*
 
 // The cells' entries and answers are read through locals, which the stores to
 // out cannot change, and read again after a cell is met. Both kinds of cell
-// take the same steps, so that which kind it is takes no branch.
+// have a block of answers, so that which kind it is takes no branch.
 template <int Step>
 void NearestGrid::MatchEach(const uint8_t* colours, size_t count, uint8_t* out) {
   const uint32_t* cells = cells_.data();
   const uint8_t* answers = answers_.data();
   const uint32_t *blue = keyBits_[0].data(), *green = keyBits_[1].data(), *red = keyBits_[2].data();
   for (size_t i = 0; i < count; ++i, colours += Step) {
-    uint32_t key = blue[colours[0]] | green[colours[1]] | red[colours[2]];
-    uint32_t entry = cells[key >> 9];
+    size_t key = blue[colours[0]] | green[colours[1]] | red[colours[2]];
+    size_t entry = cells[key >> 9];
     if (entry == kUnmet) {
-      entry = Meet(key >> 9, RGB(colours[2], colours[1], colours[0]));
+      entry = Meet(static_cast<uint32_t>(key));
       answers = answers_.data();
     }
-    out[i] = answers[(entry & ~kBlock) + (key & 511 & (0u - (entry >> 31)))];
+    out[i] = answers[entry + (key & 511)];
   }
 }
 
@@ -279,8 +279,12 @@ void NearestGrid::MatchEach(const uint8_t* colours, size_t count, uint8_t* out) 
 // one nearest candidate, so has every colour inside. A cell whose corners
 // differ is split into cubes of 4 and 2 values until they agree; a cube of 2
 // is its corners.
-uint32_t NearestGrid::Meet(uint32_t cell, COLORREF rgb) {
-  int low[3] = {GetRValue(rgb) & ~7, GetGValue(rgb) & ~7, GetBValue(rgb) & ~7};
+uint32_t NearestGrid::Meet(uint32_t key) {
+  uint32_t cell = key >> 9;
+  int low[3] = {0, 0, 0};  // red, green, blue
+  for (int bit = 0; bit < 5; ++bit)
+    for (int channel = 0; channel < 3; ++channel)
+      low[2 - channel] |= (cell >> (3 * bit + channel) & 1) << (3 + bit);
   auto spans = [&](COLORREF c, long& least, long& most) {
     int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
     least = most = 0;
@@ -306,11 +310,24 @@ uint32_t NearestGrid::Meet(uint32_t cell, COLORREF rgb) {
   }
   int at[8];
   if (list_.empty() || Corners(low[0], low[1], low[2], 8, at))  // empty: no candidates
-    return cells_[cell] = list_.empty() ? 0 : candidates_[at[0]];
+    return cells_[cell] = OneAnswer(list_.empty() ? 0 : candidates_[at[0]]);
+  uint32_t start = NewBlock();
+  Fill(&answers_[start], low[0], low[1], low[2], 8);
+  return cells_[cell] = start;
+}
+
+uint32_t NearestGrid::OneAnswer(uint8_t answer) {
+  if (oneAnswer_[answer] == kUnmet) {
+    oneAnswer_[answer] = NewBlock();
+    std::fill_n(&answers_[oneAnswer_[answer]], 512, answer);
+  }
+  return oneAnswer_[answer];
+}
+
+uint32_t NearestGrid::NewBlock() {
   uint32_t start = static_cast<uint32_t>(answers_.size());
   answers_.resize(start + 512);
-  Fill(&answers_[start], low[0], low[1], low[2], 8);
-  return cells_[cell] = start | kBlock;
+  return start;
 }
 
 bool NearestGrid::Corners(int r, int g, int b, int side, int at[8]) const {

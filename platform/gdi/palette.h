@@ -41,8 +41,9 @@ class ColorMatcher {
 
 // The same matches as a ColorMatcher on 8 bits, for conversions of many
 // colours: RGB space in cells of 8 x 8 x 8 values, each worked out when first
-// met. A cell whose colours all have one nearest candidate keeps that answer;
-// any other a block of the answers of its 512 colours.
+// met. A cell whose colours all have one nearest candidate points to a block
+// of 512 of that answer, shared with other such cells; any other has a block
+// of the answers of its 512 colours.
 class NearestGrid {
  public:
   explicit NearestGrid(const std::vector<uint8_t>& candidates);
@@ -51,11 +52,13 @@ class NearestGrid {
   void Match(const uint8_t* colours, int step, size_t count, uint8_t* out);
 
  private:
-  // A cell's entry in cells_: where its answer is in answers_, or where its
-  // block starts with kBlock added.
-  static constexpr uint32_t kBlock = 0x80000000;
   static constexpr uint32_t kUnmet = 0xFFFFFFFF;
-  uint32_t Meet(uint32_t cell, COLORREF rgb);
+  // Works out the cell of the colour of that key; gives its entry.
+  uint32_t Meet(uint32_t key);
+  // Where the 512 answers of a cell whose colours all have that answer start:
+  // one block for each such answer.
+  uint32_t OneAnswer(uint8_t answer);
+  uint32_t NewBlock();
   template <int Step>
   void MatchEach(const uint8_t* colours, size_t count, uint8_t* out);
   // The candidate (its position) nearest to each corner of the cube of side
@@ -69,9 +72,10 @@ class NearestGrid {
   // its cell (the cells' bits interleaved, so that near cells share cache
   // lines) above its place in the cell's block.
   std::array<std::array<uint32_t, 256>, 3> keyBits_;
-  std::vector<uint32_t> cells_;
-  std::vector<uint8_t> answers_;  // the indexes 0-255 (one-answer cells point there), then blocks
-  std::vector<uint16_t> list_;    // the cell being met: the candidates that can be nearest
+  std::vector<uint32_t> cells_;          // per cell: where its block starts in answers_, or kUnmet
+  std::vector<uint8_t> answers_;         // blocks of 512, in the order of the key's place bits
+  std::array<uint32_t, 256> oneAnswer_;  // where each answer's shared block starts, or kUnmet
+  std::vector<uint16_t> list_;           // the cell being met: the candidates that can be nearest
 };
 
 // Index of the entry nearest to rgb (squared distance, first on ties).

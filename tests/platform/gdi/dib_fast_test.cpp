@@ -169,9 +169,9 @@ TEST_F(DibFastTest, PixelsTheDibDoesNotReachStayBlack) {
   DeleteDC(dc);
 }
 
-// The grid that large conversions match through gives the matcher's answers:
-// the static colours alone, and a realised palette of near and equal colours
-// (ties go to the first candidate).
+// The grid that large conversions match through gives the matcher's answers,
+// for colours of 3 and of 4 bytes: the static colours alone, and a realised
+// palette of near and equal colours (ties go to the first candidate).
 TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
   StartScreen(64, 48, 8);
   std::mt19937 random(17);
@@ -195,8 +195,16 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
       COLORREF c = random() & 0xFFFFFF;
       if (i % 4 == 0) c = RGB(40 + i % 11, 198 + i % 7, 88 + i % 5);  // among the near ones
       colours.push_back(c);
+    }
+    // Every colour of some whole cells of 8 x 8 x 8 values, where the grid
+    // works out one answer for all or an answer for each.
+    for (int cell = 0; cell < 64; ++cell) {
+      COLORREF low = random() & 0xF8F8F8;
+      for (int k = 0; k < 512; ++k) colours.push_back(low + RGB(k & 7, k >> 3 & 7, k >> 6));
+    }
+    for (COLORREF c : colours) {
       three.insert(three.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
-      four.insert(four.end(), {GetBValue(c), GetGValue(c), GetRValue(c), static_cast<BYTE>(i)});
+      four.insert(four.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0xA5});
     }
     for (int step : {3, 4}) {
       gdi::NearestGrid grid(matcher.Candidates());
