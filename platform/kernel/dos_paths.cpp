@@ -2,8 +2,6 @@
 // and the resolution of DOS paths without regard to case.
 #include "kernel/dos_paths.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "kernel/cp932.h"
 #include "kernel/cp932_text.h"
+#include "kernel/dir_listings.h"
 #include "kernel/kernel_parts.h"
 #include "win16/kernel.h"
 
@@ -88,29 +87,6 @@ bool ParseDos(std::string_view path, int& drive, std::vector<std::string>& parts
     parts.push_back(std::move(part));
   }
   return true;
-}
-
-bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-           return up(x) == up(y);
-         });
-}
-
-// The entry of dir named name without regard to case: the exact name when it
-// exists, else the first matching name in sorted order; empty if none.
-std::string MatchEntry(const std::string& dir, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::path(dir) / name, ec)) return name;
-  std::string best;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string entry = e->d_name;
-      if (AsciiEqualNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
-    }
-    closedir(d);
-  }
-  return best;
 }
 
 std::string Normalized(const std::string& hostPath) {
@@ -206,6 +182,7 @@ std::string ProgramDirectory() { return g_programDir; }
 void StartDrives(const run::Settings& settings) {
   g_drives = {};
   g_named.clear();
+  ForgetListings();
   g_drives[2].hostRoot = "/";  // unless the map names C
   for (auto& [letter, dir] : settings.drives)
     if (int d = DriveIndex(letter); d >= 0) g_drives[d].hostRoot = Normalized(dir);

@@ -145,3 +145,31 @@ TEST_F(DrivesTest, PathsTheHostNamedMapBackToWhatItNamed) {
   StartRun();  // a new run forgets what the last one named
   EXPECT_EQ(read("C:\\PICS\\A.TXT"), "Pics");
 }
+
+// Case matches follow every change of a directory, whether they read it anew
+// (one just changed) or look in the listing kept of one left alone for a while
+// (the samples).
+TEST_F(DrivesTest, CaseMatchesFollowTheDirectory) {
+  StartRun();
+  auto read = [](const std::string& dos) {
+    OFSTRUCT of;
+    HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
+    if (f == HFILE_ERROR) return std::string("(none)");
+    char text[8] = {};
+    _lread(f, text, sizeof text - 1);
+    _lclose(f);
+    return std::string(text);
+  };
+  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "(none)");
+  Write("work/note.txt", "lower");
+  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "lower");
+  Write("work/Note.txt", "mixed");  // sorts before "note.txt"
+  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "mixed");
+  std::filesystem::remove(root_ + "/work/Note.txt");
+  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "lower");
+
+  char letter = run::MapFreeDrive(DORVIK_SOURCE_DIR "/samples");
+  ASSERT_NE(letter, 0);
+  for (int twice = 0; twice < 2; ++twice)
+    EXPECT_EQ(read(std::string{letter} + ":\\DEMO.RUD"), "Dorvik ") << twice;
+}
