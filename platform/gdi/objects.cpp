@@ -13,8 +13,6 @@
 namespace gdi {
 namespace {
 
-constexpr HANDLE kStockBase = 0x0040;
-constexpr int kStockCount = 18;  // GetStockObject's 0..16 and the default bitmap
 constexpr HANDLE kFirstHandle = 0x0100;
 
 // Every handle handed out so far has its slot, so a look-up is one bounds
@@ -93,25 +91,16 @@ std::unique_ptr<ObjectData>& StockSlot(int index) {
   return stock[index];
 }
 
-// Stock objects are made when first asked for.
-[[gnu::noinline]] ObjectData* FindStock(HANDLE handle) {
-  int index = handle - kStockBase;
-  std::unique_ptr<ObjectData>& slot = StockSlot(index);
-  if (!slot) {
-    std::optional<ObjectData> made = MakeStock(index);
-    if (!made) return nullptr;
-    slot = std::make_unique<ObjectData>(std::move(*made));
-  }
-  return slot.get();
-}
-
 // The next free handle, its slot given storage; 0 when the table is full.
 // Handles go round the whole 16-bit range before one is used again.
 HANDLE TakeSlot(Table& table) {
   for (int tries = 0; tries < 0x10000; ++tries) {
     HANDLE h = table.next;
     table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
-    if (h >= table.objects.size()) table.objects.resize(h + 1);
+    if (h >= table.objects.size()) {
+      table.objects.resize(h + 1);  // within the room taken at once: the slots stay
+      g_objectSlots = {table.objects.data(), table.objects.size()};
+    }
     std::unique_ptr<ObjectData>& slot = table.objects[h];
     if (slot) continue;
     if (table.spare.empty()) {
@@ -126,6 +115,8 @@ HANDLE TakeSlot(Table& table) {
 }
 
 }  // namespace
+
+ObjectSlots g_objectSlots;
 
 HANDLE AddObject(ObjectData data) {
   Table& table = Objects();
@@ -161,15 +152,16 @@ void RemoveObject(HANDLE handle) {
   table.spare.push_back(std::move(slot));
 }
 
-bool IsStock(HANDLE handle) { return handle >= kStockBase && handle < kStockBase + kStockCount; }
-
-ObjectData* FindObject(HANDLE handle) {
-  if (IsStock(handle)) return FindStock(handle);
-  const Table& table = Objects();
-  return handle < table.objects.size() ? table.objects[handle].get() : nullptr;
+ObjectData* FindStock(HANDLE handle) {
+  int index = handle - kStockBase;
+  std::unique_ptr<ObjectData>& slot = StockSlot(index);
+  if (!slot) {
+    std::optional<ObjectData> made = MakeStock(index);
+    if (!made) return nullptr;
+    slot = std::make_unique<ObjectData>(std::move(*made));
+  }
+  return slot.get();
 }
-
-DeviceContext* FindDC(HDC dc) { return Find<DeviceContext>(dc); }
 
 const std::vector<DeviceContext*>& AllDCs() { return Objects().dcs; }
 
@@ -183,6 +175,7 @@ HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(kStockBase + kStockCount -
 void ResetObjects() {
   Table& table = Objects();
   table.objects.clear();
+  g_objectSlots = {table.objects.data(), 0};
   table.dcs.clear();
   table.spare.clear();
   table.next = kFirstHandle;

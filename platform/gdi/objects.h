@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -65,6 +66,9 @@ struct DcState {
 enum class DcType { Window, Memory, Display };
 
 struct DeviceContext {
+  // Made field by field as below, without clearing the whole first (contexts
+  // are made on every drawing step).
+  DeviceContext() {}
   DcType type = DcType::Display;
   HWND owner = 0;
   POINT origin{0, 0};  // screen position of the device's (0, 0)
@@ -83,15 +87,34 @@ HANDLE AddObject(ObjectData data);
 DeviceContext* AddDC(HDC& handle);
 // Removes a counted object.
 void RemoveObject(HANDLE handle);
-bool IsStock(HANDLE handle);
 
-ObjectData* FindObject(HANDLE handle);
+// Stock objects have handles of their own, below those of the table.
+constexpr HANDLE kStockBase = 0x0040;
+constexpr int kStockCount = 18;  // GetStockObject's 0..16 and the default bitmap
+inline bool IsStock(HANDLE handle) {
+  return handle >= kStockBase && handle < kStockBase + kStockCount;
+}
+
+// The table's slots by handle, up to the highest handed out (objects.cpp
+// keeps them): every call of the API looks its objects up, so the look-up is
+// inline.
+struct ObjectSlots {
+  const std::unique_ptr<ObjectData>* slots = nullptr;
+  size_t count = 0;
+};
+extern ObjectSlots g_objectSlots;
+ObjectData* FindStock(HANDLE handle);  // made when first asked for
+
+inline ObjectData* FindObject(HANDLE handle) {
+  if (IsStock(handle)) return FindStock(handle);
+  return handle < g_objectSlots.count ? g_objectSlots.slots[handle].get() : nullptr;
+}
 template <class T>
 T* Find(HANDLE handle) {
   ObjectData* data = FindObject(handle);
   return data ? std::get_if<T>(data) : nullptr;
 }
-DeviceContext* FindDC(HDC dc);
+inline DeviceContext* FindDC(HDC dc) { return Find<DeviceContext>(dc); }
 
 // Every context, for the checks that look at what is selected.
 const std::vector<DeviceContext*>& AllDCs();
