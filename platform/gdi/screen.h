@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -13,37 +12,8 @@
 
 namespace gdi {
 
-// Storage for pixels in fresh memory: zeroes (pages of a large surface are
-// only touched when drawn), or for a surface that is about to be written
-// whole, bytes not yet set; sizing constructs nothing. A vector of it holds
-// those bytes only when made at its size, never when grown after shrinking.
-template <class T>
-struct PixelAllocator {
-  using value_type = T;
-  bool zeroed = true;
-  PixelAllocator() = default;
-  explicit PixelAllocator(bool zeroFill) : zeroed(zeroFill) {}
-  template <class U>
-  PixelAllocator(const PixelAllocator<U>& other) : zeroed(other.zeroed) {}
-  T* allocate(size_t n) {
-    if (void* p = runtime::AllocateFresh(n * sizeof(T), zeroed)) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t n) { runtime::FreeFresh(p, n * sizeof(T)); }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  template <class U>
-  void construct(U* p) {
-    ::new (static_cast<void*>(p)) U;  // default-initialised: nothing is written
-  }
-  template <class U>
-  bool operator==(const PixelAllocator<U>&) const {
-    return true;  // memory of either kind is freed alike
-  }
-};
-using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
+// Pixels in fresh memory (runtime::FreshAllocator).
+using PixelBytes = runtime::FreshBytes;
 
 // The display: width x height pixels in the display's format. 24-bit: 3 bytes
 // per pixel (blue, green, red); 16-bit: 5-6-5 little-endian words; 8-bit:

@@ -10,7 +10,7 @@ Surface MakeSurface(int width, int height, int depth, bool zeroed) {
   s.height = height;
   s.depth = depth;
   s.pixels = PixelBytes(static_cast<size_t>(width) * height * BytesPerPixel(depth),
-                        PixelAllocator<uint8_t>(zeroed));
+                        runtime::FreshAllocator<uint8_t>(zeroed));
   return s;
 }
 

@@ -9,7 +9,7 @@
 #include "kernel/kernel_parts.h"
 
 #include <algorithm>
-#include <memory>
+#include <new>
 
 #include "kernel/handle_table.h"
 #include "runtime/accounting.h"
@@ -23,13 +23,8 @@ namespace {
 constexpr int kMaxLocks = 255;
 
 struct Block {
-  struct Free {
-    DWORD size;
-    void operator()(BYTE* p) const { runtime::FreeFresh(p, size); }
-  };
-  std::unique_ptr<BYTE, Free> data{nullptr, Free{0}};
+  runtime::FreshBytes data;  // empty for a block of 0 bytes
   runtime::MemoryTicket memory;
-  DWORD size = 0;
   UINT flags = 0;
   int locks = 0;
 };
@@ -52,11 +47,11 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   if (testing_controls::ShouldFail(testing_controls::Fault::GlobalAlloc)) return 0;
   Block block;
   if (bytes > runtime::CurrentMemoryLimits().block || !block.memory.Take(bytes)) return 0;
-  block.size = bytes;
   block.flags = flags;
-  if (bytes) {
-    block.data = {static_cast<BYTE*>(runtime::AllocateFresh(bytes)), Block::Free{bytes}};
-    if (!block.data) return 0;
+  try {
+    block.data = runtime::FreshBytes(bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
   HGLOBAL h = Heap().Add(std::move(block));
   if (h) runtime::CountCreated(runtime::ObjectKind::Global);
@@ -67,9 +62,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
 void* GlobalLock(HGLOBAL h) {
   if (testing_controls::ShouldFail(testing_controls::Fault::GlobalLock)) return nullptr;
   Block* b = Heap().Find(h);
-  if (!b || !b->data) return nullptr;
+  if (!b || b->data.empty()) return nullptr;
   if (b->locks < kernel::kMaxLocks) ++b->locks;
-  return b->data.get();
+  return b->data.data();
 }
 
 BOOL GlobalUnlock(HGLOBAL h) {
@@ -89,7 +84,7 @@ HGLOBAL GlobalFree(HGLOBAL h) {
 
 DWORD GlobalSize(HGLOBAL h) {
   Block* b = Heap().Find(h);
-  return b ? b->size : 0;
+  return b ? static_cast<DWORD>(b->data.size()) : 0;
 }
 
 // Blocks never move in this heap, so compaction only reports the largest
@@ -102,5 +97,5 @@ DWORD GlobalCompact(DWORD minFree) {
 UINT GlobalFlags(HGLOBAL h) {
   Block* b = Heap().Find(h);
   if (!b) return 0;
-  return UINT((b->flags & GMEM_DISCARDABLE) | (b->data ? 0 : 0x4000) | b->locks);
+  return UINT((b->flags & GMEM_DISCARDABLE) | (b->data.empty() ? 0x4000 : 0) | b->locks);
 }

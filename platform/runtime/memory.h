@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "win16/run.h"
 
@@ -24,6 +26,38 @@ uint64_t MemoryLeft();
 // system offers them.
 void* AllocateFresh(size_t bytes, bool zeroed = true);
 void FreeFresh(void* p, size_t bytes);  // bytes as allocated
+
+// Storage in fresh memory (AllocateFresh): zeroes (pages of a large range
+// are only touched when written), or for bytes that are about to be written
+// whole, bytes not yet set; sizing constructs nothing. A vector of it holds
+// those bytes only when made at its size, never when grown after shrinking.
+template <class T>
+struct FreshAllocator {
+  using value_type = T;
+  bool zeroed = true;
+  FreshAllocator() = default;
+  explicit FreshAllocator(bool zeroFill) : zeroed(zeroFill) {}
+  template <class U>
+  FreshAllocator(const FreshAllocator<U>& other) : zeroed(other.zeroed) {}
+  T* allocate(size_t n) {
+    if (void* p = AllocateFresh(n * sizeof(T), zeroed)) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t n) { FreeFresh(p, n * sizeof(T)); }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;  // default-initialised: nothing is written
+  }
+  template <class U>
+  bool operator==(const FreshAllocator<U>&) const {
+    return true;  // memory of either kind is freed alike
+  }
+};
+using FreshBytes = std::vector<uint8_t, FreshAllocator<uint8_t>>;
 
 // Bytes taken from the run's total while the ticket lives. Move-only; a
 // ticket of an earlier run returns nothing to this one.
