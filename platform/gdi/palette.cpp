@@ -17,6 +17,7 @@
 #include "gdi/palette.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -234,8 +235,13 @@ uint32_t ColorMatcher::Match(COLORREF rgb) {
 }
 
 NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
-    : candidates_(candidates), cells_(1 << 15, kUnmet) {
-  for (uint8_t c : candidates_) colors_.push_back(EntryRgb(SystemPalette()[c]));
+    : candidates_(candidates), least_(candidates.size()), cells_(1 << 15, kUnmet) {
+  for (uint8_t c : candidates_) {
+    const PALETTEENTRY& e = SystemPalette()[c];
+    channels_[0].push_back(e.peRed);
+    channels_[1].push_back(e.peGreen);
+    channels_[2].push_back(e.peBlue);
+  }
   oneAnswer_.fill(kUnmet);
   for (int channel = 0; channel < 3; ++channel)  // blue 0, green 1, red 2
     for (uint32_t v = 0; v < 256; ++v) {
@@ -285,32 +291,32 @@ uint32_t NearestGrid::Meet(uint32_t key) {
   for (int bit = 0; bit < 5; ++bit)
     for (int channel = 0; channel < 3; ++channel)
       low[2 - channel] |= (cell >> (3 * bit + channel) & 1) << (3 + bit);
-  auto spans = [&](COLORREF c, long& least, long& most) {
-    int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-    least = most = 0;
+  // Each candidate's least and greatest distance to the cell, in one pass
+  // over the candidates' channels.
+  size_t n = candidates_.size();
+  int32_t bound = INT32_MAX;
+  for (size_t i = 0; i < n; ++i) {
+    int32_t least = 0, most = 0;
     for (int k = 0; k < 3; ++k) {
-      long below = low[k] - v[k], above = v[k] - (low[k] + 7);
-      long in = std::max({below, above, 0L});
-      long out = std::max(std::labs(v[k] - low[k]), std::labs(v[k] - low[k] - 7));
+      int32_t v = channels_[k][i], below = low[k] - v, above = v - (low[k] + 7);
+      int32_t in = std::max({below, above, 0}), out = std::max(-below, -above);
       least += in * in;
       most += out * out;
     }
-  };
-  long bound = -1;
-  for (COLORREF c : colors_) {
-    long least, most;
-    spans(c, least, most);
-    if (bound < 0 || most < bound) bound = most;
+    least_[i] = least;
+    bound = std::min(bound, most);
   }
   list_.clear();
-  for (size_t i = 0; i < colors_.size(); ++i) {
-    long least, most;
-    spans(colors_[i], least, most);
-    if (least <= bound) list_.push_back(static_cast<uint16_t>(i));
+  for (auto& channel : listChannels_) channel.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (least_[i] > bound) continue;
+    list_.push_back(static_cast<uint16_t>(i));
+    for (int k = 0; k < 3; ++k) listChannels_[k].push_back(channels_[k][i]);
   }
+  nearest_.fill(-1);
   int at[8];
   if (list_.empty() || Corners(low[0], low[1], low[2], 8, at))  // empty: no candidates
-    return cells_[cell] = OneAnswer(list_.empty() ? 0 : candidates_[at[0]]);
+    return cells_[cell] = OneAnswer(list_.empty() ? 0 : candidates_[list_[at[0]]]);
   uint32_t start = NewBlock();
   Fill(&answers_[start], low[0], low[1], low[2], 8);
   return cells_[cell] = start;
@@ -330,24 +336,32 @@ uint32_t NearestGrid::NewBlock() {
   return start;
 }
 
-bool NearestGrid::Corners(int r, int g, int b, int side, int at[8]) const {
-  for (int k = 0; k < 8; ++k) {
-    COLORREF c =
-        RGB(r + (k & 1) * (side - 1), g + (k >> 1 & 1) * (side - 1), b + (k >> 2) * (side - 1));
-    long bestDistance = -1;
-    for (uint16_t i : list_) {
-      long d = Distance(c, colors_[i]);
-      if (bestDistance < 0 || d < bestDistance) {
-        at[k] = i;
-        bestDistance = d;
-      }
+int NearestGrid::Nearest(int r, int g, int b) {
+  int16_t& known = nearest_[(r & 7) << 6 | (g & 7) << 3 | (b & 7)];
+  if (known >= 0) return known;
+  const int32_t *red = listChannels_[0].data(), *green = listChannels_[1].data(),
+                *blue = listChannels_[2].data();
+  int32_t bestDistance = INT32_MAX;
+  for (size_t j = 0; j < list_.size(); ++j) {
+    int32_t dr = r - red[j], dg = g - green[j], db = b - blue[j];
+    int32_t d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      known = static_cast<int16_t>(j);
     }
   }
+  return known;
+}
+
+bool NearestGrid::Corners(int r, int g, int b, int side, int at[8]) {
+  for (int k = 0; k < 8; ++k)
+    at[k] =
+        Nearest(r + (k & 1) * (side - 1), g + (k >> 1 & 1) * (side - 1), b + (k >> 2) * (side - 1));
   return std::all_of(at + 1, at + 8, [&](int i) { return i == at[0]; });
 }
 
 // The answers of the cube of side values from (r, g, b) into its cell's block.
-void NearestGrid::Fill(uint8_t* block, int r, int g, int b, int side) const {
+void NearestGrid::Fill(uint8_t* block, int r, int g, int b, int side) {
   int at[8];
   bool same = Corners(r, g, b, side, at);
   if (!same && side > 2) {
@@ -359,7 +373,7 @@ void NearestGrid::Fill(uint8_t* block, int r, int g, int b, int side) const {
   for (int k = 0; k < side * side * side; ++k) {
     int dr = k % side, dg = k / side % side, db = k / side / side;  // k is the corner when side 2
     block[((r + dr) & 7) << 6 | ((g + dg) & 7) << 3 | ((b + db) & 7)] =
-        candidates_[at[same ? 0 : k]];
+        candidates_[list_[at[same ? 0 : k]]];
   }
 }
 

@@ -61,13 +61,17 @@ class NearestGrid {
   uint32_t NewBlock();
   template <int Step>
   void MatchEach(const uint8_t* colours, size_t count, uint8_t* out);
-  // The candidate (its position) nearest to each corner of the cube of side
-  // values from (r, g, b), among list_; whether they are all the same.
-  bool Corners(int r, int g, int b, int side, int at[8]) const;
-  void Fill(uint8_t* block, int r, int g, int b, int side) const;
+  // The nearest (its position in list_, first on ties) to a colour of the
+  // cell being met, worked out once.
+  int Nearest(int r, int g, int b);
+  // The nearest to each corner of the cube of side values from (r, g, b);
+  // whether they are all the same.
+  bool Corners(int r, int g, int b, int side, int at[8]);
+  void Fill(uint8_t* block, int r, int g, int b, int side);
 
   std::vector<uint8_t> candidates_;
-  std::vector<COLORREF> colors_;  // of each candidate in the system palette
+  std::array<std::vector<int32_t>, 3> channels_;  // red, green, blue of each candidate
+  std::vector<int32_t> least_;                    // each candidate's least distance to a cell
   // Per value of blue, green and red: its bits of a colour's key, which is
   // its cell (the cells' bits interleaved, so that near cells share cache
   // lines) above its place in the cell's block.
@@ -75,7 +79,11 @@ class NearestGrid {
   std::vector<uint32_t> cells_;          // per cell: where its block starts in answers_, or kUnmet
   std::vector<uint8_t> answers_;         // blocks of 512, in the order of the key's place bits
   std::array<uint32_t, 256> oneAnswer_;  // where each answer's shared block starts, or kUnmet
-  std::vector<uint16_t> list_;           // the cell being met: the candidates that can be nearest
+  // The cell being met: the candidates that can be nearest, their channels,
+  // and each colour's nearest once worked out (else -1).
+  std::vector<uint16_t> list_;
+  std::array<std::vector<int32_t>, 3> listChannels_;
+  std::array<int16_t, 512> nearest_;
 };
 
 // Index of the entry nearest to rgb (squared distance, first on ties).
