@@ -1,5 +1,6 @@
 // Start-up of the dorvik command: a headless run that shows a tiny picture and
-// closes at once, against `dorvik --version`, each the real binary spawned anew.
+// closes at once, against `dorvik --version`, each the real binary spawned
+// anew, the two in turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,27 +38,37 @@ class TinyPicture {
   std::filesystem::path dir_, path_;
 };
 
-void BM_Startup(benchmark::State& state, bool headless) {
+// Each iteration spawns a headless run and `--version` one right after the
+// other, so that both meet the same load of the machine; a repetition's ratio
+// is its headless time over its --version time, and the goal takes the median.
+void BM_Startup(benchmark::State& state) {
   static TinyPicture picture;
-  std::vector<std::string> args = {DORVIK_COMMAND, "--version"};
-  if (headless) args = {DORVIK_COMMAND, "--headless", picture.Path(), "--run", "0"};
-  if (bench::Spawn(args).status != 0) state.SkipWithError("the command failed");
-  for (auto _ : state) bench::Spawn(args);
+  const std::vector<std::string> headless = {DORVIK_COMMAND, "--headless", picture.Path(), "--run",
+                                             "0"};
+  const std::vector<std::string> version = {DORVIK_COMMAND, "--version"};
+  if (bench::Spawn(headless).status != 0 || bench::Spawn(version).status != 0)
+    state.SkipWithError("the command failed");
+  double headlessSeconds = 0, versionSeconds = 0;
+  for (auto _ : state) {
+    double h = bench::Spawn(headless).seconds, v = bench::Spawn(version).seconds;
+    headlessSeconds += h;
+    versionSeconds += v;
+    state.SetIterationTime(h + v);
+  }
+  const auto perIteration = benchmark::Counter::kAvgIterations;
+  state.counters["headless_ms"] = benchmark::Counter(headlessSeconds * 1e3, perIteration);
+  state.counters["version_ms"] = benchmark::Counter(versionSeconds * 1e3, perIteration);
+  if (versionSeconds > 0) state.counters["ratio"] = headlessSeconds / versionSeconds;
 }
-BENCHMARK_CAPTURE(BM_Startup, headless, true)
+BENCHMARK(BM_Startup)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.05)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Startup, version, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.05)
+    ->UseManualTime()
+    ->MinTime(0.1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-DORVIK_GOAL(bench::TimeAtMost("7", "start-up: a headless run vs --version", "BM_Startup/headless",
-                              "BM_Startup/version", 2));
+DORVIK_GOAL((bench::Goal{
+    "7", "start-up: a headless run vs --version", "x the time", false, 2,
+    [](const bench::Results& r) { return r.Counter("BM_Startup", "ratio"); }}));
 
 }  // namespace
