@@ -97,19 +97,49 @@ std::vector<uint8_t> Candidates(const Palette& palette) {
 
 bool Collapsible(const PALETTEENTRY& e) { return !(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED)); }
 
+// The system entries ordered by colour, then by index, kept in step as they
+// are given new colours: the entries of one colour are a run, lowest first.
+class EntriesByColor {
+ public:
+  explicit EntriesByColor(const Colors& colors) {
+    for (int s = 0; s < 256; ++s) keys_[s] = Key(colors[s], s);
+    std::sort(keys_.begin(), keys_.end());
+  }
+  // The lowest entry of e's colour that accept takes, or -1.
+  template <typename Accept>
+  int First(const PALETTEENTRY& e, Accept accept) const {
+    uint32_t color = Key(e, 0) >> 8;
+    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), Key(e, 0));
+         it != keys_.end() && *it >> 8 == color; ++it)
+      if (accept(static_cast<int>(*it & 0xFF))) return static_cast<int>(*it & 0xFF);
+    return -1;
+  }
+  void Recolor(int s, const PALETTEENTRY& from, const PALETTEENTRY& to) {
+    auto old = std::lower_bound(keys_.begin(), keys_.end(), Key(from, s));
+    auto now = std::lower_bound(keys_.begin(), keys_.end(), Key(to, s));
+    if (now > old)
+      std::rotate(old, old + 1, now--);
+    else
+      std::rotate(now, old, old + 1);
+    *now = Key(to, s);
+  }
+
+ private:
+  static uint32_t Key(const PALETTEENTRY& e, int s) {
+    return static_cast<uint32_t>(EntryRgb(e)) << 8 | static_cast<uint32_t>(s);
+  }
+  std::array<uint32_t, 256> keys_;
+};
+
 UINT Realize(Palette& palette, bool background) {
   SystemState& sys = System();
   std::array<bool, 256> taken{};
   size_t n = palette.entries.size();
   std::vector<bool> mapped(n, false);
   palette.toSystem.assign(n, 0);
-  auto exactIn = [&](const PALETTEENTRY& e, auto accept) -> int {
-    for (int s = 0; s < 256; ++s)
-      if (accept(s) && SameColor(sys.colors[s], e)) return s;
-    return -1;
-  };
+  EntriesByColor byColor(sys.colors);
   auto collapseTarget = [&](const PALETTEENTRY& e) {
-    return exactIn(e, [&](int s) { return IsStaticIndex(s) || sys.used[s]; });
+    return byColor.First(e, [&](int s) { return IsStaticIndex(s) || sys.used[s]; });
   };
   // First pass: colours already present.
   for (size_t i = 0; i < n; ++i) {
@@ -120,7 +150,7 @@ UINT Realize(Palette& palette, bool background) {
     else if (Collapsible(e))
       s = collapseTarget(e);
     else
-      s = exactIn(e, [&](int s) { return !IsStaticIndex(s) && sys.used[s] && !taken[s]; });
+      s = byColor.First(e, [&](int s) { return !IsStaticIndex(s) && sys.used[s] && !taken[s]; });
     if (s < 0) continue;
     palette.toSystem[i] = static_cast<uint8_t>(s);
     taken[s] = true;
@@ -143,7 +173,9 @@ UINT Realize(Palette& palette, bool background) {
     if (s < 0) s = freeEntry();
     if (s >= 0) {
       if (!sys.used[s] || !SameColor(sys.colors[s], e)) ++changed;
-      sys.colors[s] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+      PALETTEENTRY color{e.peRed, e.peGreen, e.peBlue, 0};
+      byColor.Recolor(s, sys.colors[s], color);
+      sys.colors[s] = color;
       sys.used[s] = true;
       taken[s] = true;
     } else {
@@ -227,6 +259,9 @@ ColorMatcher::ColorMatcher(const DeviceContext* dc, int depth) : depth_(depth) {
 
 uint32_t ColorMatcher::Match(COLORREF rgb) {
   if (depth_ != 8) return RgbToPixel(depth_, rgb);
+  // A candidate's own colour matches the first candidate of that colour.
+  if (memo_.empty())
+    for (uint8_t c : candidates_) memo_.emplace(EntryRgb(SystemPalette()[c]), c);
   auto it = memo_.find(rgb);
   if (it != memo_.end()) return it->second;
   uint8_t s = NearestOf(candidates_, rgb, SystemPalette());
