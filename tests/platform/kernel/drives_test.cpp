@@ -12,6 +12,17 @@ std::string Cwd(int drive) {
   char buf[145];
   return _getdcwd(drive, buf, sizeof buf) ? buf : "(error)";
 }
+
+// The first bytes of the file at a DOS path, or "(none)".
+std::string ReadText(const std::string& dos) {
+  OFSTRUCT of;
+  HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
+  if (f == HFILE_ERROR) return "(none)";
+  char text[8] = {};
+  _lread(f, text, sizeof text - 1);
+  _lclose(f);
+  return text;
+}
 }  // namespace
 
 TEST_F(DrivesTest, CurrentDriveAndDirectoriesPerDrive) {
@@ -120,15 +131,6 @@ TEST_F(DrivesTest, DefaultWindowsDirectoryIsUnderTheUserConfiguration) {
 // name, else the first match in sorted order ("Pics" before "pics").
 TEST_F(DrivesTest, PathsTheHostNamedMapBackToWhatItNamed) {
   for (const char* dir : {"Pics", "pics", "Docs", "docs"}) Write(std::string(dir) + "/a.txt", dir);
-  auto read = [](const std::string& dos) {
-    OFSTRUCT of;
-    HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
-    if (f == HFILE_ERROR) return std::string("(none)");
-    char text[8] = {};
-    _lread(f, text, sizeof text - 1);
-    _lclose(f);
-    return std::string(text);
-  };
   StartRun();
   EXPECT_EQ(run::HostPathToDos(root_ + "/pics"), "C:\\pics");
   run::HostPathToDos(root_ + "/Docs");
@@ -140,10 +142,10 @@ TEST_F(DrivesTest, PathsTheHostNamedMapBackToWhatItNamed) {
       {"C:\\PICS\\A.TXT", "pics"}, {"C:\\Pics\\a.txt", "pics"}, {"C:\\pics\\A.TXT", "pics"},
       {"C:\\DOCS\\A.TXT", "Docs"}, {"C:\\docs\\A.TXT", "docs"}, {"C:\\Docs\\A.TXT", "Docs"},
   };
-  for (const auto& c : cases) EXPECT_EQ(read(c.dos), c.text) << c.dos;
+  for (const auto& c : cases) EXPECT_EQ(ReadText(c.dos), c.text) << c.dos;
   run::Finish();
   StartRun();  // a new run forgets what the last one named
-  EXPECT_EQ(read("C:\\PICS\\A.TXT"), "Pics");
+  EXPECT_EQ(ReadText("C:\\PICS\\A.TXT"), "Pics");
 }
 
 // Case matches follow every change of a directory, whether they read it anew
@@ -151,25 +153,16 @@ TEST_F(DrivesTest, PathsTheHostNamedMapBackToWhatItNamed) {
 // (the samples).
 TEST_F(DrivesTest, CaseMatchesFollowTheDirectory) {
   StartRun();
-  auto read = [](const std::string& dos) {
-    OFSTRUCT of;
-    HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
-    if (f == HFILE_ERROR) return std::string("(none)");
-    char text[8] = {};
-    _lread(f, text, sizeof text - 1);
-    _lclose(f);
-    return std::string(text);
-  };
-  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "(none)");
+  EXPECT_EQ(ReadText("C:\\WORK\\NOTE.TXT"), "(none)");
   Write("work/note.txt", "lower");
-  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "lower");
+  EXPECT_EQ(ReadText("C:\\WORK\\NOTE.TXT"), "lower");
   Write("work/Note.txt", "mixed");  // sorts before "note.txt"
-  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "mixed");
+  EXPECT_EQ(ReadText("C:\\WORK\\NOTE.TXT"), "mixed");
   std::filesystem::remove(root_ + "/work/Note.txt");
-  EXPECT_EQ(read("C:\\WORK\\NOTE.TXT"), "lower");
+  EXPECT_EQ(ReadText("C:\\WORK\\NOTE.TXT"), "lower");
 
   char letter = run::MapFreeDrive(DORVIK_SOURCE_DIR "/samples");
   ASSERT_NE(letter, 0);
   for (int twice = 0; twice < 2; ++twice)
-    EXPECT_EQ(read(std::string{letter} + ":\\DEMO.RUD"), "Dorvik ") << twice;
+    EXPECT_EQ(ReadText(std::string{letter} + ":\\DEMO.RUD"), "Dorvik ") << twice;
 }
