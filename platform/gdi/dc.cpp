@@ -95,21 +95,21 @@ bool IsSelected(HGDIOBJ object) {
   return false;
 }
 
-HDC CreateWindowDC(HWND owner, POINT origin, Region visible) {
+HDC CreateWindowDC(HWND owner, POINT origin, const Region& visible) {
   HDC handle;
   if (DeviceContext* dc = NewDC(DcType::Window, handle)) {
     dc->owner = owner;
     dc->origin = origin;
-    dc->visible = std::move(visible);
+    dc->visible = visible;
   }
   return handle;
 }
 
-void SetWindowDCGeometry(HDC handle, POINT origin, Region visible) {
+void SetWindowDCGeometry(HDC handle, POINT origin, const Region& visible) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || dc->type != DcType::Window) return;
   dc->origin = origin;
-  dc->visible = std::move(visible);
+  dc->visible = visible;
 }
 
 BOOL DeleteWindowDC(HDC handle) {

@@ -25,9 +25,10 @@ struct Table {
   std::vector<std::unique_ptr<ObjectData>> objects;  // by handle, up to the highest given
   std::vector<DeviceContext*> dcs;                   // the live contexts, in no particular order
   HANDLE next = kFirstHandle;
-  // Storage of removed objects (holding an empty font), for the next ones:
-  // contexts come and go on every drawing step.
-  std::vector<std::unique_ptr<ObjectData>> spare;
+  // Storage of removed objects for the next ones: contexts come and go on
+  // every drawing step. Contexts stay contexts (their lists keep their room);
+  // other objects leave an empty font.
+  std::vector<std::unique_ptr<ObjectData>> spare, spareDCs;
 };
 constexpr size_t kSpareObjects = 64;
 
@@ -91,9 +92,10 @@ std::unique_ptr<ObjectData>& StockSlot(int index) {
   return stock[index];
 }
 
-// The next free handle, its slot given storage; 0 when the table is full.
-// Handles go round the whole 16-bit range before one is used again.
-HANDLE TakeSlot(Table& table) {
+// The next free handle, its slot given storage (from `spares` when there is
+// some); 0 when the table is full. Handles go round the whole 16-bit range
+// before one is used again.
+HANDLE TakeSlot(Table& table, std::vector<std::unique_ptr<ObjectData>>& spares) {
   for (int tries = 0; tries < 0x10000; ++tries) {
     HANDLE h = table.next;
     table.next = table.next == 0xFFFF ? kFirstHandle : table.next + 1;
@@ -103,11 +105,11 @@ HANDLE TakeSlot(Table& table) {
     }
     std::unique_ptr<ObjectData>& slot = table.objects[h];
     if (slot) continue;
-    if (table.spare.empty()) {
+    if (spares.empty()) {
       slot = std::make_unique<ObjectData>();
     } else {
-      slot = std::move(table.spare.back());
-      table.spare.pop_back();
+      slot = std::move(spares.back());
+      spares.pop_back();
     }
     return h;
   }
@@ -120,7 +122,7 @@ ObjectSlots g_objectSlots;
 
 HANDLE AddObject(ObjectData data) {
   Table& table = Objects();
-  HANDLE h = TakeSlot(table);
+  HANDLE h = TakeSlot(table, table.spare);
   if (!h) return 0;
   ObjectData& slot = *table.objects[h];
   slot = std::move(data);
@@ -131,12 +133,24 @@ HANDLE AddObject(ObjectData data) {
 
 DeviceContext* AddDC(HDC& handle) {
   Table& table = Objects();
-  handle = TakeSlot(table);
+  handle = TakeSlot(table, table.spareDCs);
   if (!handle) return nullptr;
-  DeviceContext& dc = table.objects[handle]->emplace<DeviceContext>();
+  ObjectData& slot = *table.objects[handle];
+  DeviceContext* dc = std::get_if<DeviceContext>(&slot);
+  if (dc) {  // a context of before, made as new with the room of its lists
+    Region visible = std::move(dc->visible);
+    std::vector<DcState> saved = std::move(dc->saved);
+    *dc = DeviceContext();
+    visible.Clear();
+    saved.clear();
+    dc->visible = std::move(visible);
+    dc->saved = std::move(saved);
+  } else {
+    dc = &slot.emplace<DeviceContext>();
+  }
   runtime::CountCreated(runtime::ObjectKind::DC);
-  table.dcs.push_back(&dc);
-  return &dc;
+  table.dcs.push_back(dc);
+  return dc;
 }
 
 void RemoveObject(HANDLE handle) {
@@ -145,11 +159,12 @@ void RemoveObject(HANDLE handle) {
   std::unique_ptr<ObjectData>& slot = table.objects[handle];
   if (!slot) return;
   runtime::CountDestroyed(KindOf(*slot));
-  if (auto* dc = std::get_if<DeviceContext>(slot.get()))
-    table.dcs.erase(std::find(table.dcs.begin(), table.dcs.end(), dc));
-  if (table.spare.size() == kSpareObjects) return slot.reset();
-  *slot = Font{};  // what the object held goes now
-  table.spare.push_back(std::move(slot));
+  auto* dc = std::get_if<DeviceContext>(slot.get());
+  if (dc) table.dcs.erase(std::find(table.dcs.begin(), table.dcs.end(), dc));
+  std::vector<std::unique_ptr<ObjectData>>& spares = dc ? table.spareDCs : table.spare;
+  if (spares.size() == kSpareObjects) return slot.reset();
+  if (!dc) *slot = Font{};  // what the object held goes now
+  spares.push_back(std::move(slot));
 }
 
 ObjectData* FindStock(HANDLE handle) {
@@ -178,6 +193,7 @@ void ResetObjects() {
   g_objectSlots = {table.objects.data(), 0};
   table.dcs.clear();
   table.spare.clear();
+  table.spareDCs.clear();
   table.next = kFirstHandle;
   for (int i = 0; i < kStockCount; ++i) StockSlot(i).reset();
 }

@@ -39,8 +39,8 @@ uint64_t ScreenGeneration();
 // A device context on the screen for a window. origin is the screen position
 // of the context's (0, 0); visible is the region (screen coordinates) that
 // drawing may touch. USER computes both and updates them when windows move.
-HDC CreateWindowDC(HWND owner, POINT origin, Region visible);
-void SetWindowDCGeometry(HDC dc, POINT origin, Region visible);
+HDC CreateWindowDC(HWND owner, POINT origin, const Region& visible);
+void SetWindowDCGeometry(HDC dc, POINT origin, const Region& visible);
 BOOL DeleteWindowDC(HDC dc);
 HWND WindowOfDC(HDC dc);  // 0 for memory and display contexts
 

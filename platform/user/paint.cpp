@@ -23,20 +23,22 @@ struct LiveDC {
 std::vector<LiveDC> g_dcs;
 int g_dirtyFrames = 0;  // windows whose ncDirty is set
 
-gdi::Region DCVisible(const LiveDC& d) {
+// The region a DC may draw in: the window's own, or one made in `made`.
+const gdi::Region& DCVisible(const LiveDC& d, gdi::Region& made) {
   Window* w = Find(d.hwnd);
-  if (!w) return gdi::Region();
+  made.Clear();
+  if (!w) return made;
   // GetDC(0) draws on the whole screen; the desktop's own painting stays
   // behind the windows.
-  if (w == Desktop() && !d.paint) return gdi::Region(w->rect);
-  gdi::Region v = VisibleRegion(w, d.client);
-  if (d.paint) {
-    gdi::Region c = d.paintClip;
-    POINT o = ClientOrigin(w);
-    c.Offset(o.x, o.y);
-    v.Intersect(c);
-  }
-  return v;
+  if (w == Desktop() && !d.paint) return made = gdi::Region(w->rect);
+  const gdi::Region& v = VisibleRegion(w, d.client);
+  if (!d.paint) return v;
+  gdi::Region c = d.paintClip;
+  POINT o = ClientOrigin(w);
+  c.Offset(o.x, o.y);
+  made = v;
+  made.Intersect(c);
+  return made;
 }
 
 POINT DCOrigin(const LiveDC& d) {
@@ -47,9 +49,11 @@ POINT DCOrigin(const LiveDC& d) {
 
 HDC OpenDC(HWND hwnd, bool client, bool paint, const gdi::Region& clip) {
   LiveDC d{0, hwnd, client, paint, clip};
-  d.dc = gdi::CreateWindowDC(hwnd, DCOrigin(d), DCVisible(d));
-  if (d.dc) g_dcs.push_back(d);
-  return d.dc;
+  gdi::Region made;
+  HDC dc = gdi::CreateWindowDC(hwnd, DCOrigin(d), DCVisible(d, made));
+  d.dc = dc;
+  if (dc) g_dcs.push_back(std::move(d));
+  return dc;
 }
 
 bool CloseDC(HDC dc) {
@@ -135,7 +139,7 @@ gdi::Region Visible(const Window* w, bool clientOnly, bool clipChildren) {
 
 // Drawing in a window asks for its region on every GetDC: it is kept until
 // the windows change.
-gdi::Region VisibleRegion(const Window* w, bool clientOnly) {
+const gdi::Region& VisibleRegion(const Window* w, bool clientOnly) {
   uint64_t now = WindowsGeneration();
   if (w->visibleGeneration[clientOnly] != now) {
     w->visible[clientOnly] = Visible(w, clientOnly, true);
@@ -222,7 +226,8 @@ void CloseWindowDC(HDC dc) { CloseDC(dc); }
 
 void UpdateDCGeometry() {
   WindowsChanged();
-  for (const LiveDC& d : g_dcs) gdi::SetWindowDCGeometry(d.dc, DCOrigin(d), DCVisible(d));
+  gdi::Region made;
+  for (const LiveDC& d : g_dcs) gdi::SetWindowDCGeometry(d.dc, DCOrigin(d), DCVisible(d, made));
 }
 
 void MarkFrameDirty(Window* w) {

@@ -128,7 +128,7 @@ void FinishHooks();
 
 // ---- Painting (paint.cpp) ----
 // The region a DC of the window may draw in (screen coordinates).
-gdi::Region VisibleRegion(const Window* w, bool clientOnly);
+const gdi::Region& VisibleRegion(const Window* w, bool clientOnly);  // until windows change
 // The screen area that the window and its children take (what moving or
 // hiding it uncovers).
 gdi::Region ShownArea(const Window* w);

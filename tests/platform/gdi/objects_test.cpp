@@ -134,6 +134,39 @@ TEST_F(ObjectsTest, SaveAndRestoreContextStates) {
   DeleteDC(dc);
 }
 
+// A context made in the storage of a deleted one starts as any new context.
+TEST_F(ObjectsTest, AContextInTheStorageOfADeletedOneStartsAsNew) {
+  HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+  HDC old = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  SelectObject(old, brush);
+  SetBkColor(old, RGB(2, 2, 2));
+  SetBkMode(old, TRANSPARENT);
+  SetTextColor(old, RGB(3, 3, 3));
+  SetWindowOrg(old, 5, 6);
+  IntersectClipRect(old, 0, 0, 1, 1);
+  SaveDC(old);
+  DeleteDC(old);
+  EXPECT_TRUE(DeleteObject(brush));  // held by nothing
+  HDC dc = CreateCompatibleDC(0);
+  EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_BRUSH)), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetWindowOrg(dc), 0u);
+  EXPECT_FALSE(RestoreDC(dc, -1));               // no saved state
+  HBITMAP b = CreateCompatibleBitmap(dc, 4, 4);  // like its monochrome bitmap
+  BITMAP bm{};
+  GetObject(b, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HGDIOBJ first = SelectObject(dc, b);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ((std::vector<int>{box.right, box.bottom}), (std::vector<int>{4, 4}));
+  SelectObject(dc, first);
+  DeleteObject(b);
+  DeleteDC(dc);
+}
+
 TEST_F(ObjectsTest, DeviceCapsOfEachDisplay) {
   struct Case {
     int depth;
