@@ -5,7 +5,6 @@
 // against memcpy of its pixels.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,21 +162,23 @@ void BM_StbLoad(benchmark::State& state) {
   }
 }
 
-// The whole file read into fresh memory.
+// The whole file read into memory that the process already has, as a
+// reader that keeps its buffer does: the plain copy from the page cache. (A
+// buffer freshly allocated in each round would not be the same peer for both
+// files: glibc keeps a freed 16 MiB block for the next round, but maps and
+// unmaps 50 MiB each time, which adds a page fault per 4 KiB.)
 void BM_ReadFile(benchmark::State& state) {
   std::string path = TestPictures().Path(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> data(std::filesystem::file_size(path));
   for (auto _ : state) {
     int fd = open(path.c_str(), O_RDONLY);
-    struct stat st;
-    fstat(fd, &st);
-    std::unique_ptr<uint8_t[]> data(new uint8_t[st.st_size]);
-    for (off_t done = 0; done < st.st_size;) {
-      ssize_t n = read(fd, data.get() + done, st.st_size - done);
+    for (size_t done = 0; done < data.size();) {
+      ssize_t n = read(fd, data.data() + done, data.size() - done);
       if (n <= 0) break;
-      done += n;
+      done += static_cast<size_t>(n);
     }
     close(fd);
-    benchmark::DoNotOptimize(data.get());
+    benchmark::DoNotOptimize(data.data());
   }
 }
 
