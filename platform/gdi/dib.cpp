@@ -20,6 +20,7 @@
 #include "gdi/display.h"
 #include "gdi/index_rows.h"
 #include "gdi/palette.h"
+#include "gdi/rgb_rows.h"
 #include "gdi/surface.h"
 #include "win16/testing.h"
 
@@ -192,7 +193,7 @@ std::array<uint32_t, 256> IndexPixels(const DibFormat& f, const DeviceContext* d
 // table of device pixels, colours on 8 bits through a cache in front of the
 // same matcher or through a grid that gives its answers (the nearest colour of
 // an RGB value never changes during one conversion); 24-bit rows onto the
-// 24-bit surface are the same bytes.
+// 24-bit surface are the same bytes, onto the 16-bit surface RgbRowTo565's.
 
 template <int Bpp>
 void Store(uint8_t* p, uint32_t v) {
@@ -271,7 +272,7 @@ void ColourRow(const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
       uint32_t v;
       if constexpr (Bpp == 3)
         v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
-      else  // RgbToPixel's 5-6-5 form
+      else  // RgbToPixel's 5-6-5 form (24-bit rows go through RgbRowTo565)
         v = (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
       Store<Bpp>(out + x * Bpp, v);
     }
@@ -297,9 +298,10 @@ template <int Bpp>
 bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count,
                    const DeviceContext* dc, Surface& s) {
   ColorMatcher matcher(dc, s.depth);
+  const bool streamed = s.pixels.size() >= kStreamedBytes;
   const IndexRows indexRows(
       f.bits <= 8 ? IndexPixels(f, dc, s.depth, matcher) : std::array<uint32_t, 256>{}, Bpp,
-      s.pixels.size() >= kStreamedBytes);
+      streamed);
   int width = std::min(f.width, s.width);
   size_t surfaceStride = static_cast<size_t>(s.width) * Bpp;
   if (f.compression != BI_RGB) {
@@ -324,6 +326,8 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     uint8_t* out = &s.pixels[y * surfaceStride];
     if (f.bits <= 8)
       indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
+    else if (Bpp == 2 && f.bits == 24)
+      RgbRowTo565(row, width, streamed, out);
     else
       ColourRowOf<Bpp>(f.bits, row, width, cache.get(), out);
   }

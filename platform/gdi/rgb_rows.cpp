@@ -1,0 +1,86 @@
+#include "gdi/rgb_rows.h"
+
+#include <bit>
+#include <cstring>
+
+#include "gdi/index_rows.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace gdi {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixels are stored as host words");
+
+// One word store a pixel and no branch, which the compiler vectorises.
+void PlainRow(const uint8_t* row, int width, uint8_t* out) {
+  for (int x = 0; x < width; ++x, row += 3, out += 2) {
+    uint16_t v = static_cast<uint16_t>((row[2] >> 3) << 11 | (row[1] >> 2) << 5 | row[0] >> 3);
+    std::memcpy(out, &v, 2);
+  }
+}
+
+#if defined(__x86_64__)
+#define VECTOR_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The byte orders that gather, for the words of 32 pixels out of their 96
+// bytes, blue and green (low) and green and red (high).
+struct Gather {
+  alignas(64) uint8_t low[64]{};
+  alignas(64) uint8_t high[64]{};
+  constexpr Gather() {
+    for (int p = 0; p < 32; ++p) {
+      low[2 * p] = static_cast<uint8_t>(3 * p), low[2 * p + 1] = static_cast<uint8_t>(3 * p + 1);
+      high[2 * p] = static_cast<uint8_t>(3 * p + 1);
+      high[2 * p + 1] = static_cast<uint8_t>(3 * p + 2);
+    }
+  }
+};
+constexpr Gather kGather;
+
+VECTOR_TARGET __mmask64 FirstBytes(int n) {
+  return n >= 64 ? ~__mmask64{0} : n <= 0 ? 0 : (__mmask64{1} << n) - 1;
+}
+
+// 32 pixels at a time: their bytes in two vectors (the second half full),
+// permuted into words of green << 8 | blue and red << 8 | green, whose bits
+// are then shifted into place and masked.
+VECTOR_TARGET void VectorRow(const uint8_t* row, int width, bool streamed, uint8_t* out) {
+  const __m512i low = _mm512_load_si512(kGather.low), high = _mm512_load_si512(kGather.high);
+  const __m512i red = _mm512_set1_epi16(static_cast<short>(0xF800));
+  const __m512i green = _mm512_set1_epi16(0x07E0), blue = _mm512_set1_epi16(0x001F);
+  for (int x = 0; x < width; x += 32, row += 96, out += 64) {
+    int n = width - x < 32 ? width - x : 32;
+    __m512i first = _mm512_maskz_loadu_epi8(FirstBytes(3 * n), row);
+    __m512i second = _mm512_maskz_loadu_epi8(FirstBytes(3 * n - 64), row + 64);
+    __m512i gb = _mm512_permutex2var_epi8(first, low, second);
+    __m512i rg = _mm512_permutex2var_epi8(first, high, second);
+    __m512i words =
+        _mm512_or_si512(_mm512_and_si512(rg, red),
+                        _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(gb, 5), green),
+                                        _mm512_and_si512(_mm512_srli_epi16(gb, 3), blue)));
+    if (streamed && n == 32 && reinterpret_cast<uintptr_t>(out) % 64 == 0)
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(out), words);
+    else
+      _mm512_mask_storeu_epi8(out, FirstBytes(2 * n), words);
+  }
+  if (streamed) _mm_sfence();  // the streamed lines are ordered before what follows
+}
+#endif
+
+}  // namespace
+
+bool RgbRowVectorAvailable() { return IndexRows::VectorAvailable(); }  // the same instructions
+
+void RgbRowTo565(const uint8_t* row, int width, [[maybe_unused]] bool streamed, uint8_t* out,
+                 RgbRowMethod method) {
+#if defined(__x86_64__)
+  if (method == RgbRowMethod::kVector && RgbRowVectorAvailable())
+    return VectorRow(row, width, streamed, out);
+#endif
+  PlainRow(row, width, out);
+}
+
+}  // namespace gdi
