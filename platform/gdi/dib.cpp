@@ -328,6 +328,8 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
       indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
     else if (Bpp == 2 && f.bits == 24)
       RgbRowTo565(row, width, streamed, out);
+    else if (Bpp == 3 && f.bits == 24)
+      RgbRowTo888(row, width, streamed, out);
     else
       ColourRowOf<Bpp>(f.bits, row, width, cache.get(), out);
   }

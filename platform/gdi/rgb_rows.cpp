@@ -1,5 +1,6 @@
 #include "gdi/rgb_rows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -71,6 +72,24 @@ VECTOR_TARGET void VectorRow(const uint8_t* row, int width, bool streamed, uint8
 #endif
 
 }  // namespace
+
+void RgbRowTo888(const uint8_t* row, int width, [[maybe_unused]] bool streamed, uint8_t* out) {
+  size_t bytes = static_cast<size_t>(std::max(width, 0)) * 3;
+#if defined(__x86_64__)
+  if (streamed && bytes >= 64) {
+    size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+    std::memcpy(out, row, head);
+    size_t at = head;
+    for (; at + 16 <= bytes; at += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)));
+    std::memcpy(out + at, row + at, bytes - at);
+    _mm_sfence();  // the streamed pieces are ordered before what follows
+    return;
+  }
+#endif
+  std::memcpy(out, row, bytes);
+}
 
 bool RgbRowVectorAvailable() { return IndexRows::VectorAvailable(); }  // the same instructions
 

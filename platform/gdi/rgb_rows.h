@@ -1,5 +1,5 @@
 // Rows of 24-bit colours (blue, green, red bytes) made into 16-bit 5-6-5
-// device pixels, a whole row at a time.
+// or 24-bit device pixels, a whole row at a time.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,10 @@ bool RgbRowVectorAvailable();
 void RgbRowTo565(const uint8_t* row, int width, bool streamed, uint8_t* out,
                  RgbRowMethod method = RgbRowVectorAvailable() ? RgbRowMethod::kVector
                                                                : RgbRowMethod::kPlain);
+
+// Copies the width pixels of row, which are 24-bit device pixels already, to
+// out. `streamed`: as for RgbRowTo565, whole 16-byte pieces go straight to
+// memory (x86-64).
+void RgbRowTo888(const uint8_t* row, int width, bool streamed, uint8_t* out);
 
 }  // namespace gdi

@@ -1,9 +1,10 @@
 // Rows of 24-bit colours into 5-6-5 pixels, by every method the processor
-// has, against the single-pixel conversion.
+// has, against the single-pixel conversion; and into 24-bit pixels.
 #include "gdi/rgb_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -44,6 +45,27 @@ TEST(RgbRowsTest, EveryMethodGivesTheSinglePixelConversion) {
               << "method " << static_cast<int>(method) << (streamed ? ", streamed" : "")
               << ", width " << width << ", offset " << offset;
         }
+}
+
+// 24-bit pixels are the colours' own bytes, streamed or not, at every width
+// and alignment, and nothing is written before or past the row.
+TEST(RgbRowsTest, TwentyFourBitPixelsAreTheColoursBytes) {
+  std::mt19937 random(29);
+  std::vector<uint8_t> colours(3 * 5000);
+  for (uint8_t& c : colours) c = static_cast<uint8_t>(random());
+  std::vector<int> widths = {4096 + 17};
+  for (int width = 0; width <= 100; ++width) widths.push_back(width);
+  for (bool streamed : {false, true})
+    for (int width : widths)
+      for (size_t offset : {0, 1, 15}) {
+        std::vector<uint8_t> out(64 + offset + width * 3 + 64, 0xA5);
+        uint8_t* at = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64) + offset;
+        gdi::RgbRowTo888(colours.data() + offset, width, streamed, at);
+        std::vector<uint8_t> expected(out.size(), 0xA5);
+        std::copy_n(colours.data() + offset, width * 3, expected.begin() + (at - out.data()));
+        ASSERT_EQ(out, expected) << (streamed ? "streamed, " : "") << "width " << width
+                                 << ", offset " << offset;
+      }
 }
 
 }  // namespace
