@@ -21,8 +21,13 @@
 #include <cstdlib>
 #include <map>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "gdi/dc.h"
 #include "gdi/display.h"
+#include "gdi/index_rows.h"
 #include "gdi/surface.h"
 #include "win16/testing.h"
 
@@ -269,8 +274,60 @@ uint32_t ColorMatcher::Match(COLORREF rgb) {
   return s;
 }
 
-NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
-    : candidates_(candidates), least_(candidates.size()), cells_(1 << 15, kUnmet) {
+#if defined(__x86_64__)
+namespace {
+
+// Matches groups of 16 colours until one has a cell not yet met (its entry
+// unmet); gives how many colours it matched. A colour's key from its channels
+// in 32-bit lanes: the cell bits of a channel's top 5 bits are looked up in its
+// table of 32 words (the lane's high word, 0, picks entry 0, which is 0), its
+// place bits shifted in; its answer is the low byte of 4 gathered from its
+// block, whose last has readable bytes after it.
+template <int Step>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t MatchGroups(
+    const uint8_t* colours, size_t groups, const std::array<std::array<uint16_t, 32>, 3>& cellBits,
+    const uint32_t* cells, uint32_t unmet, const uint8_t* answers, uint8_t* out) {
+  __m512i table[3], channel[3];
+  for (int c = 0; c < 3; ++c) {
+    alignas(64) uint8_t order[64];
+    for (int j = 0; j < 64; ++j) order[j] = static_cast<uint8_t>(Step * (j / 4) + c);
+    table[c] = _mm512_loadu_si512(cellBits[c].data()), channel[c] = _mm512_load_si512(order);
+  }
+  const __mmask64 lowBytes = 0x1111111111111111, groupBytes = Step == 4 ? ~0ull : (1ull << 48) - 1;
+  const __m512i seven = _mm512_set1_epi32(7),
+                unmetEntry = _mm512_set1_epi32(static_cast<int>(unmet));
+  const __mmask16 kAll = 0xFFFF;  // the masked forms, which leave no lane undefined
+  size_t g = 0;
+  for (; g < groups; ++g, colours += 16 * Step, out += 16) {
+    __m512i bytes = _mm512_maskz_loadu_epi8(groupBytes, colours);
+    __m512i cell = _mm512_setzero_si512(), place = _mm512_setzero_si512();
+    for (int c = 0; c < 3; ++c) {
+      __m512i v = _mm512_maskz_permutexvar_epi8(lowBytes, channel[c], bytes);
+      cell = _mm512_or_si512(
+          cell, _mm512_permutexvar_epi16(_mm512_maskz_srli_epi32(kAll, v, 3), table[c]));
+      place =
+          _mm512_or_si512(place, _mm512_maskz_slli_epi32(kAll, _mm512_and_si512(v, seven), 3 * c));
+    }
+    __m512i entry = _mm512_mask_i32gather_epi32(cell, kAll, cell, cells, 4);
+    if (_mm512_cmpeq_epi32_mask(entry, unmetEntry)) break;
+    __m512i answer =
+        _mm512_mask_i32gather_epi32(entry, kAll, _mm512_add_epi32(entry, place), answers, 1);
+    _mm512_mask_cvtepi32_storeu_epi8(out, kAll, answer);
+  }
+  return 16 * g;
+}
+
+}  // namespace
+#endif
+
+bool NearestGrid::VectorAvailable() { return IndexRows::VectorAvailable(); }  // the same ones
+
+NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, Method method)
+    : candidates_(candidates),
+      least_(candidates.size()),
+      cells_(1 << 15, kUnmet),
+      answers_(kSlack),
+      method_(VectorAvailable() ? method : Method::kPlain) {
   for (uint8_t c : candidates_) {
     const PALETTEENTRY& e = SystemPalette()[c];
     channels_[0].push_back(e.peRed);
@@ -287,11 +344,33 @@ NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates)
 }
 
 void NearestGrid::Match(const uint8_t* colours, int step, size_t count, uint8_t* out) {
+  size_t done = 0;
+#if defined(__x86_64__)
+  if (method_ == Method::kVector)
+    done = step == 3 ? MatchVector<3>(colours, count, out) : MatchVector<4>(colours, count, out);
+#endif
   if (step == 3)
-    MatchEach<3>(colours, count, out);
+    MatchEach<3>(colours + 3 * done, count - done, out + done);
   else
-    MatchEach<4>(colours, count, out);
+    MatchEach<4>(colours + 4 * done, count - done, out + done);
 }
+
+#if defined(__x86_64__)
+template <int Step>
+size_t NearestGrid::MatchVector(const uint8_t* colours, size_t count, uint8_t* out) {
+  std::array<std::array<uint16_t, 32>, 3> cellBits;  // of each channel's top 5 bits
+  for (int c = 0; c < 3; ++c)
+    for (int h = 0; h < 32; ++h) cellBits[c][h] = static_cast<uint16_t>(keyBits_[c][h << 3] >> 9);
+  size_t done = 0;
+  for (;;) {
+    done += MatchGroups<Step>(colours + Step * done, (count - done) / 16, cellBits, cells_.data(),
+                              kUnmet, answers_.data(), out + done);
+    if (count - done < 16) return done;
+    MatchEach<Step>(colours + Step * done, 16, out + done);  // meets the group's cells
+    done += 16;
+  }
+}
+#endif
 
 // The cells' entries and answers are read through locals, which the stores to
 // out cannot change, and read again after a cell is met. Both kinds of cell
@@ -366,8 +445,8 @@ uint32_t NearestGrid::OneAnswer(uint8_t answer) {
 }
 
 uint32_t NearestGrid::NewBlock() {
-  uint32_t start = static_cast<uint32_t>(answers_.size());
-  answers_.resize(start + 512);
+  uint32_t start = static_cast<uint32_t>(answers_.size() - kSlack);
+  answers_.resize(answers_.size() + 512);
   return start;
 }
 

@@ -46,13 +46,22 @@ class ColorMatcher {
 // of the answers of its 512 colours.
 class NearestGrid {
  public:
-  explicit NearestGrid(const std::vector<uint8_t>& candidates);
+  // How colours are matched: one at a time, or 16 at a time by vector gathers
+  // where the processor has them (x86-64 with AVX-512 VBMI). Both give the
+  // same answers.
+  enum class Method { kPlain, kVector };
+  static bool VectorAvailable();
+
+  explicit NearestGrid(const std::vector<uint8_t>& candidates,
+                       Method method = VectorAvailable() ? Method::kVector : Method::kPlain);
   // The system index of each of count colours given as blue, green and red
   // bytes, a colour every step (3 or 4) bytes.
   void Match(const uint8_t* colours, int step, size_t count, uint8_t* out);
 
  private:
   static constexpr uint32_t kUnmet = 0xFFFFFFFF;
+  // Readable bytes past the last block, which a gather of 4 bytes may read.
+  static constexpr size_t kSlack = 3;
   // Works out the cell of the colour of that key; gives its entry.
   uint32_t Meet(uint32_t key);
   // Where the 512 answers of a cell whose colours all have that answer start:
@@ -61,6 +70,10 @@ class NearestGrid {
   uint32_t NewBlock();
   template <int Step>
   void MatchEach(const uint8_t* colours, size_t count, uint8_t* out);
+  // Whole groups of 16 colours; a group with a cell not yet met goes through
+  // MatchEach. Gives how many colours it matched.
+  template <int Step>
+  size_t MatchVector(const uint8_t* colours, size_t count, uint8_t* out);
   // The nearest (its position in list_, first on ties) to a colour of the
   // cell being met, worked out once.
   int Nearest(int r, int g, int b);
@@ -79,6 +92,7 @@ class NearestGrid {
   std::vector<uint32_t> cells_;          // per cell: where its block starts in answers_, or kUnmet
   std::vector<uint8_t> answers_;         // blocks of 512, in the order of the key's place bits
   std::array<uint32_t, 256> oneAnswer_;  // where each answer's shared block starts, or kUnmet
+  Method method_;
   // The cell being met: the candidates that can be nearest, their channels,
   // and each colour's nearest once worked out (else -1).
   std::vector<uint16_t> list_;

@@ -206,14 +206,22 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
       three.insert(three.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
       four.insert(four.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0xA5});
     }
-    for (int step : {3, 4}) {
-      gdi::NearestGrid grid(matcher.Candidates());
-      std::vector<uint8_t> out(colours.size());
-      grid.Match(step == 3 ? three.data() : four.data(), step, colours.size(), out.data());
-      for (size_t i = 0; i < colours.size(); ++i)
-        ASSERT_EQ(out[i], matcher.Match(colours[i]))
-            << std::hex << colours[i] << " palette " << withPalette << " step " << step;
-    }
+    std::vector<uint8_t> want;
+    for (COLORREF c : colours) want.push_back(static_cast<uint8_t>(matcher.Match(c)));
+    std::vector<gdi::NearestGrid::Method> methods = {gdi::NearestGrid::Method::kPlain};
+    if (gdi::NearestGrid::VectorAvailable()) methods.push_back(gdi::NearestGrid::Method::kVector);
+    for (gdi::NearestGrid::Method method : methods)
+      for (int step : {3, 4}) {
+        gdi::NearestGrid grid(matcher.Candidates(), method);
+        // Not a whole number of vector groups: the last colours are matched alone.
+        std::vector<uint8_t> out(colours.size() + 1, 0xA5);
+        size_t count = colours.size() - 7;
+        grid.Match(step == 3 ? three.data() : four.data(), step, count, out.data());
+        for (size_t i = 0; i < count; ++i)
+          ASSERT_EQ(out[i], want[i]) << std::hex << colours[i] << " palette " << withPalette
+                                     << " step " << step << " method " << static_cast<int>(method);
+        EXPECT_EQ(out[count], 0xA5);
+      }
     if (withPalette) SelectPalette(dc, old, FALSE);
   }
   DeleteObject(palette);
