@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 
 #include "gdi/bitmap.h"
@@ -260,10 +259,13 @@ class MatchCache {
   }
 };
 
+// One row of RGB colours into device pixels; `streamed` as for RgbRowTo565.
 template <int Bits, int Bpp>
-void ColourRow(const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
+void ColourRow(const uint8_t* row, int width, bool streamed, MatchCache* cache, uint8_t* out) {
   if constexpr (Bits == 24 && Bpp == 3) {
-    std::memcpy(out, row, static_cast<size_t>(width) * 3);
+    RgbRowTo888(row, width, streamed, out);
+  } else if constexpr (Bits == 24 && Bpp == 2) {
+    RgbRowTo565(row, width, streamed, out);
   } else if constexpr (Bpp == 1) {
     cache->Row<Bits>(row, width, out);
   } else {
@@ -272,7 +274,7 @@ void ColourRow(const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
       uint32_t v;
       if constexpr (Bpp == 3)
         v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
-      else  // RgbToPixel's 5-6-5 form (24-bit rows go through RgbRowTo565)
+      else  // RgbToPixel's 5-6-5 form
         v = (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
       Store<Bpp>(out + x * Bpp, v);
     }
@@ -280,14 +282,15 @@ void ColourRow(const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
 }
 
 template <int Bpp>
-void ColourRowOf(int bits, const uint8_t* row, int width, MatchCache* cache, uint8_t* out) {
+void ColourRowOf(int bits, const uint8_t* row, int width, bool streamed, MatchCache* cache,
+                 uint8_t* out) {
   switch (bits) {
     case 16:
-      return ColourRow<16, Bpp>(row, width, cache, out);
+      return ColourRow<16, Bpp>(row, width, streamed, cache, out);
     case 24:
-      return ColourRow<24, Bpp>(row, width, cache, out);
+      return ColourRow<24, Bpp>(row, width, streamed, cache, out);
     default:
-      return ColourRow<32, Bpp>(row, width, cache, out);
+      return ColourRow<32, Bpp>(row, width, streamed, cache, out);
   }
 }
 
@@ -326,12 +329,8 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     uint8_t* out = &s.pixels[y * surfaceStride];
     if (f.bits <= 8)
       indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
-    else if (Bpp == 2 && f.bits == 24)
-      RgbRowTo565(row, width, streamed, out);
-    else if (Bpp == 3 && f.bits == 24)
-      RgbRowTo888(row, width, streamed, out);
     else
-      ColourRowOf<Bpp>(f.bits, row, width, cache.get(), out);
+      ColourRowOf<Bpp>(f.bits, row, width, streamed, cache.get(), out);
   }
   return true;
 }
