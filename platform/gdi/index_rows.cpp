@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace gdi {
 namespace {
 
@@ -21,8 +17,6 @@ void PlainRow(const std::array<uint32_t, 256>& pixels, const uint8_t* row, int w
 }
 
 #if defined(__x86_64__)
-#define VECTOR_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
 // The byte orders that interleave the byte planes of 64 pixels into their
 // Bpp * 64 bytes: byte j of output vector q is byte m = 64q + j, which is
 // byte m % Bpp of pixel m / Bpp. Bytes 0 and 1 are picked from the planes'
@@ -42,10 +36,6 @@ struct Interleave {
   }
 };
 constexpr Interleave kInterleave2(2), kInterleave3(3);
-
-VECTOR_TARGET __mmask64 FirstBytes(int n) {
-  return n >= 64 ? ~__mmask64{0} : n <= 0 ? 0 : (__mmask64{1} << n) - 1;
-}
 
 VECTOR_TARGET __m512i Load(const uint8_t* p) { return _mm512_load_si512(p); }
 
@@ -87,19 +77,6 @@ VECTOR_TARGET void VectorRow(const std::array<std::array<uint8_t, 256>, 3>& plan
 #endif
 
 }  // namespace
-
-bool IndexRows::VectorAvailable() {
-#if defined(__x86_64__)
-  static const bool available = [] {
-    __builtin_cpu_init();  // in case this runs before the library's own start-up
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi");
-  }();
-  return available;
-#else
-  return false;
-#endif
-}
 
 IndexRows::IndexRows(const std::array<uint32_t, 256>& pixels, int bytesPerPixel, bool streamed,
                      Method method)

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gdi/vector512.h"
+
 namespace gdi {
 
 class IndexRows {
@@ -13,7 +15,6 @@ class IndexRows {
   // vector table lookups where the processor has them (x86-64 with AVX-512
   // VBMI). Both give the same bytes.
   enum class Method { kPlain, kVector };
-  static bool VectorAvailable();
 
   // pixels[i] is the device pixel of index i; its low bytesPerPixel bytes are
   // stored, lowest first. `streamed`: the rows written are many more than the

@@ -21,10 +21,6 @@
 #include <cstdlib>
 #include <map>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "gdi/dc.h"
 #include "gdi/display.h"
 #include "gdi/index_rows.h"
@@ -284,9 +280,10 @@ namespace {
 // place bits shifted in; its answer is the low byte of 4 gathered from its
 // block, whose last has readable bytes after it.
 template <int Step>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t MatchGroups(
-    const uint8_t* colours, size_t groups, const std::array<std::array<uint16_t, 32>, 3>& cellBits,
-    const uint32_t* cells, uint32_t unmet, const uint8_t* answers, uint8_t* out) {
+VECTOR_TARGET size_t MatchGroups(const uint8_t* colours, size_t groups,
+                                 const std::array<std::array<uint16_t, 32>, 3>& cellBits,
+                                 const uint32_t* cells, uint32_t unmet, const uint8_t* answers,
+                                 uint8_t* out) {
   __m512i table[3], channel[3];
   for (int c = 0; c < 3; ++c) {
     alignas(64) uint8_t order[64];
@@ -319,8 +316,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t MatchGroups(
 
 }  // namespace
 #endif
-
-bool NearestGrid::VectorAvailable() { return IndexRows::VectorAvailable(); }  // the same ones
 
 NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, Method method)
     : candidates_(candidates),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi/objects.h"
+#include "gdi/vector512.h"
 
 namespace gdi {
 
@@ -50,7 +51,6 @@ class NearestGrid {
   // where the processor has them (x86-64 with AVX-512 VBMI). Both give the
   // same answers.
   enum class Method { kPlain, kVector };
-  static bool VectorAvailable();
 
   explicit NearestGrid(const std::vector<uint8_t>& candidates,
                        Method method = VectorAvailable() ? Method::kVector : Method::kPlain);

@@ -4,12 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "gdi/index_rows.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace gdi {
 namespace {
 
@@ -24,8 +18,6 @@ void PlainRow(const uint8_t* row, int width, uint8_t* out) {
 }
 
 #if defined(__x86_64__)
-#define VECTOR_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
 // The byte orders that gather, for the words of 32 pixels out of their 96
 // bytes, blue and green (low) and green and red (high).
 struct Gather {
@@ -40,10 +32,6 @@ struct Gather {
   }
 };
 constexpr Gather kGather;
-
-VECTOR_TARGET __mmask64 FirstBytes(int n) {
-  return n >= 64 ? ~__mmask64{0} : n <= 0 ? 0 : (__mmask64{1} << n) - 1;
-}
 
 // 32 pixels at a time: their bytes in two vectors (the second half full),
 // permuted into words of green << 8 | blue and red << 8 | green, whose bits
@@ -91,12 +79,10 @@ void RgbRowTo888(const uint8_t* row, int width, [[maybe_unused]] bool streamed, 
   std::memcpy(out, row, bytes);
 }
 
-bool RgbRowVectorAvailable() { return IndexRows::VectorAvailable(); }  // the same instructions
-
 void RgbRowTo565(const uint8_t* row, int width, [[maybe_unused]] bool streamed, uint8_t* out,
                  RgbRowMethod method) {
 #if defined(__x86_64__)
-  if (method == RgbRowMethod::kVector && RgbRowVectorAvailable())
+  if (method == RgbRowMethod::kVector && VectorAvailable())
     return VectorRow(row, width, streamed, out);
 #endif
   PlainRow(row, width, out);

@@ -209,7 +209,7 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
     std::vector<uint8_t> want;
     for (COLORREF c : colours) want.push_back(static_cast<uint8_t>(matcher.Match(c)));
     std::vector<gdi::NearestGrid::Method> methods = {gdi::NearestGrid::Method::kPlain};
-    if (gdi::NearestGrid::VectorAvailable()) methods.push_back(gdi::NearestGrid::Method::kVector);
+    if (gdi::VectorAvailable()) methods.push_back(gdi::NearestGrid::Method::kVector);
     for (gdi::NearestGrid::Method method : methods)
       for (int step : {3, 4}) {
         gdi::NearestGrid grid(matcher.Candidates(), method);

@@ -23,7 +23,7 @@ TEST(IndexRowsTest, EveryMethodGivesTheTablesPixels) {
     indexes[i] = static_cast<uint8_t>(i < 256 ? 255 - i : random());
   const int widths[] = {0, 1, 2, 63, 64, 65, 127, 128, 129, 191, 200, 4096 + 17};
   std::vector<IndexRows::Method> methods = {IndexRows::Method::kPlain};
-  if (IndexRows::VectorAvailable()) methods.push_back(IndexRows::Method::kVector);
+  if (gdi::VectorAvailable()) methods.push_back(IndexRows::Method::kVector);
   for (IndexRows::Method method : methods)
     for (int bpp : {1, 2, 3})
       for (bool streamed : {false, true}) {

@@ -25,7 +25,7 @@ TEST(RgbRowsTest, EveryMethodGivesTheSinglePixelConversion) {
   std::vector<int> widths = {4096 + 17};
   for (int width = 0; width <= 200; ++width) widths.push_back(width);
   std::vector<RgbRowMethod> methods = {RgbRowMethod::kPlain};
-  if (gdi::RgbRowVectorAvailable()) methods.push_back(RgbRowMethod::kVector);
+  if (gdi::VectorAvailable()) methods.push_back(RgbRowMethod::kVector);
   for (RgbRowMethod method : methods)
     for (bool streamed : {false, true})
       for (int width : widths)
