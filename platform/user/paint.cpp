@@ -380,6 +380,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
       OffsetRect(&c->rect, dx, dy);
       OffsetRect(&c->client, dx, dy);
     }
+    WindowsChanged();  // the visible regions below are those after the move
   }
   if (!ReallyVisible(w)) return;
   POINT o = ClientOrigin(w);

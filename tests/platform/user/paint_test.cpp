@@ -262,6 +262,19 @@ TEST_F(Paint, ScrollWindowRepaintsWhatWasCoveredBeforeTheMove) {
   DestroyWindow(overlap);
 }
 
+// Scrolling a whole client area moves the children with it: what they
+// uncover is repainted, as the windows are after the move.
+TEST_F(Paint, ScrollWindowRepaintsWhatItsChildrenUncover) {
+  HWND parent = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND child = Child(parent, 50, 50, 40, 40);
+  Pump();
+  FillClient(child, kRed);
+  ScrollWindow(parent, -50, 0, nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(ScreenPixel(70, 70), RGB(255, 255, 255));  // the parent's background
+  EXPECT_EQ(ScreenPixel(20, 70), RGB(255, 255, 255));  // the child's, repainted where it went
+}
+
 TEST_F(Paint, AScrollRangeOfZeroHidesTheBarAndResizesTheClientArea) {
   HWND w = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
   RECT r;
