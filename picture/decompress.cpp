@@ -52,7 +52,7 @@ void FillUnits(BYTE* out, const BYTE* unit, LONG bytes) {
 }  // namespace
 
 // Each command is bounds-checked once: the bytes it writes are the smaller of
-// its own and what the output has left, stored with memcpy or a fill.
+// its own and what the output has left, stored by one copy or one fill.
 int16_t DecodeRunTable(BYTE* lpOut, LONG lOutSize, const BYTE* lpIn, LONG lInSize,
                        const BYTE* lpTable) {
   LONG p = 0;

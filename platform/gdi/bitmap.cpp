@@ -40,10 +40,6 @@ void PackRow(const Surface& s, int y, uint8_t* out) {
   std::copy_n(&s.pixels[y * n], n, out);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr uint64_t kClassicMaxBitmapBytes = 128u << 20;
 
 uint64_t PixelBytesOf(int64_t width, int64_t height, int depth) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "gdi/bitmap.h"
 #include "gdi/dc.h"
@@ -302,17 +303,16 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
                    const DeviceContext* dc, Surface& s) {
   ColorMatcher matcher(dc, s.depth);
   const bool streamed = s.pixels.size() >= kStreamedBytes;
-  const IndexRows indexRows(
-      f.bits <= 8 ? IndexPixels(f, dc, s.depth, matcher) : std::array<uint32_t, 256>{}, Bpp,
-      streamed);
+  std::optional<IndexRows> indexRows;  // the rows of colour indexes
+  if (f.bits <= 8) indexRows.emplace(IndexPixels(f, dc, s.depth, matcher), Bpp, streamed);
   int width = std::min(f.width, s.width);
   size_t surfaceStride = static_cast<size_t>(s.width) * Bpp;
   if (f.compression != BI_RGB) {
     std::vector<uint8_t> indexes;
     if (!DecodeRle(f, bits, indexes)) return false;
     for (int y = 0; y < std::min(f.height, s.height); ++y)
-      indexRows.Convert(&indexes[static_cast<size_t>(y) * f.width], width,
-                        &s.pixels[y * surfaceStride]);
+      indexRows->Convert(&indexes[static_cast<size_t>(y) * f.width], width,
+                         &s.pixels[y * surfaceStride]);
     return true;
   }
   std::vector<uint8_t> wide;
@@ -328,7 +328,7 @@ bool RowsToSurface(const DibFormat& f, const uint8_t* bits, int first, int count
     const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
     uint8_t* out = &s.pixels[y * surfaceStride];
     if (f.bits <= 8)
-      indexRows.Convert(RowIndexes(row, f.bits, width, wide), width, out);
+      indexRows->Convert(RowIndexes(row, f.bits, width, wide), width, out);
     else
       ColourRowOf<Bpp>(f.bits, row, width, streamed, cache.get(), out);
   }

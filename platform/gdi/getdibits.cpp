@@ -136,21 +136,7 @@ void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& valu
     const COLORREF* wide = Bpp == 2 ? Rgb565Colors().data() : nullptr;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = in + x * Bpp;
-      if constexpr (Bits == 8) {
-        out[x] = static_cast<uint8_t>(values[p[0]]);
-      } else {
-        COLORREF c = SurfaceRgb<Bpp>(p, values, wide);
-        if constexpr (Bits == 16) {
-          Write16(out + 2 * x,
-                  (GetRValue(c) >> 3) << 10 | (GetGValue(c) >> 3) << 5 | GetBValue(c) >> 3);
-        } else {
-          uint8_t* o = out + Bits / 8 * x;
-          o[0] = GetBValue(c);
-          o[1] = GetGValue(c);
-          o[2] = GetRValue(c);
-          if constexpr (Bits == 32) o[3] = 0;
-        }
-      }
+      PutValue(out, Bits, x, Bits == 8 ? values[p[0]] : SurfaceRgb<Bpp>(p, values, wide));
     }
   }
 }
@@ -209,7 +195,7 @@ void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, i
   std::array<COLORREF, 256> values{};
   if (s.depth == 8) {
     DibValues lookup(f, table, s.depth);
-    for (uint32_t p = 0; p < 256; ++p) values[p] = f.bits == 8 ? lookup.Of(p) : PixelToRgb(8, p);
+    for (uint32_t p = 0; p < 256; ++p) values[p] = lookup.Of(p);
   }
   int width = std::min(f.width, s.width);
   size_t used = static_cast<size_t>(width) * f.bits / 8;

@@ -127,7 +127,6 @@ HANDLE AddObject(ObjectData data) {
   ObjectData& slot = *table.objects[h];
   slot = std::move(data);
   runtime::CountCreated(KindOf(slot));
-  if (auto* dc = std::get_if<DeviceContext>(&slot)) table.dcs.push_back(dc);
   return h;
 }
 

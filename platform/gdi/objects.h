@@ -79,7 +79,8 @@ struct DeviceContext {
 
 using ObjectData = std::variant<Pen, Brush, Bitmap, Palette, Font, Icon, DeviceContext>;
 
-// Adds an object and counts it; 0 when the table is full.
+// Adds an object other than a context (AddDC makes those) and counts it; 0
+// when the table is full.
 HANDLE AddObject(ObjectData data);
 // Adds a context as it is default-made, in its place in the table (contexts
 // come and go on every drawing step): the context, or null when the table is

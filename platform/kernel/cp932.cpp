@@ -266,7 +266,7 @@ std::u32string Cp932ToUnicode(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char b = s[i];
     if (!IsLeadByte(b)) {
-      char32_t cp = b ? t.Single(b) : 0;
+      char32_t cp = t.Single(b);
       out += (cp || b == 0) ? cp : kReplacement;
     } else if (i + 1 < s.size() && IsTrailByte(s[i + 1])) {
       char32_t cp = t.Pair(b, (unsigned char)s[++i]);

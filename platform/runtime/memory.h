@@ -22,8 +22,9 @@ uint64_t MemoryLeft();
 // malloc; from 256 KiB on, the pages of a range of the size freed lately
 // (cleared again when zeroes are asked for: they are in memory already, and
 // clearing costs less than faults), or else fresh pages mapped for the range,
-// which take no memory until written; from 8 MiB on, in 2 MiB pages where the
-// system offers them.
+// which take no memory until written. From 2 MiB on, a range starts on a 2 MiB
+// boundary and is advised for 2 MiB pages where the system offers them; from
+// 8 MiB on, its size is whole 2 MiB pages.
 void* AllocateFresh(size_t bytes, bool zeroed = true);
 void FreeFresh(void* p, size_t bytes);  // bytes as allocated
 
