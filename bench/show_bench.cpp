@@ -25,6 +25,8 @@
 #include "gdi/surface.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/little_endian.h"
 #include "win16/run.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -40,14 +42,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int kSide = 4096;
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 
 // A photograph-like bitmap file: smooth gradients with a little noise, as
 // 8-bit indexes into a 256-colour ramp or as 24-bit colours.
@@ -85,8 +81,6 @@ Bytes PictureFile(int bits) {
 class Pictures {
  public:
   Pictures() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorvik-show-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
     for (int bits : {8, 24}) {
       Bytes data = PictureFile(bits);
       std::ofstream(Path(bits), std::ios::binary)
@@ -94,16 +88,12 @@ class Pictures {
                  static_cast<std::streamsize>(data.size()));
     }
   }
-  ~Pictures() {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
   static std::string Name(int bits) { return "show" + std::to_string(bits) + ".bmp"; }
-  std::string Path(int bits) const { return (dir_ / Name(bits)).string(); }
-  std::string Dir() const { return dir_.string(); }
+  std::string Path(int bits) const { return dir_ / Name(bits); }
+  std::string Dir() const { return dir_.path().string(); }
 
  private:
-  std::filesystem::path dir_;
+  testsupport::ScratchDir dir_;
 };
 
 const Pictures& TestPictures() {

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/goals.h"
 #include "bench/spawn.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -18,24 +18,17 @@ namespace {
 class TinyPicture {
  public:
   TinyPicture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorvik-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    path_ = dir_ / "tiny.bmp";
     const unsigned char file[] = {
         'B', 'M', 70,  0, 0,   0, 0, 0, 0,   0, 54, 0, 0,   0,                        // file header
         40,  0,   0,   0, 2,   0, 0, 0, 2,   0, 0,  0, 1,   0,   24,  0, 0, 0, 0, 0,  // info header
         16,  0,   0,   0, 0,   0, 0, 0, 0,   0, 0,  0, 0,   0,   0,   0, 0, 0, 0, 0,  //
         0,   0,   255, 0, 255, 0, 0, 0, 255, 0, 0,  0, 255, 255, 255, 0, 0, 0};       // rows
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
+    std::ofstream(Path(), std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
   }
-  ~TinyPicture() {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string Path() const { return path_.string(); }
+  std::string Path() const { return dir_ / "tiny.bmp"; }
 
  private:
-  std::filesystem::path dir_, path_;
+  testsupport::ScratchDir dir_;
 };
 
 // Each iteration spawns a headless run and `--version` one right after the

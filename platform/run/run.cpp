@@ -79,4 +79,6 @@ bool WritePng(const std::string& path, const RgbImage& image) {
   return display::WritePng(path, image);
 }
 
+bool ReadPng(const std::string& path, RgbImage* image) { return display::ReadPng(path, image); }
+
 }  // namespace run

@@ -1,7 +1,7 @@
 // Every test of this program runs on one headless run with a 24-bit display,
 // the program's resources and a module of test pictures built here.
 #include "support.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/common/little_endian.h"
 
 namespace controls_test {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "support.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace controls_test {
 namespace {

@@ -1,11 +1,11 @@
 // The options of the `dorvik` command: values, defaults and usage errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "host/options.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -141,10 +141,8 @@ TEST(CommandOptions, UsageErrors) {
 }
 
 TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
-  // The process's own folder: whole test runs may run side by side.
-  std::filesystem::path dir =
-      testing::TempDir() + "dorvik-options-paths-" + std::to_string(getpid());
-  std::filesystem::create_directories(dir);
+  testsupport::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::string file = (dir / "a.bmp").string();
   std::FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -186,7 +184,6 @@ TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
   ASSERT_EQ(Parse({d}, &o, &error), Parsed::Run) << error;
   EXPECT_TRUE(host::CheckPaths(o, &error)) << error;
   EXPECT_EQ(o.files, std::vector<std::string>{(dir / "b.bmp").string()});
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandOptions, MemoryTakesMegabytesOrClassic) {

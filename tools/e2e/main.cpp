@@ -8,7 +8,6 @@
 // and each snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an exit status
 // that is not the low 8 bits of the last `exit N` line, fails the case. With UPDATE_EXPECTED=1 the
 // expected files are written from this run.
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,26 +106,15 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::pat
 }
 
 // A PNG file's pixels as 8-bit red, green and blue, rows top-down.
-bool ReadPicture(const fs::path& path, run::RgbImage* picture) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  picture->width = static_cast<int>(png.width);
-  picture->height = static_cast<int>(png.height);
-  picture->rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
-
 // Compares two pictures; writes WORK_DIR/diff-<name> (differences in red)
 // when they differ in pixels.
 bool SamePicture(const fs::path& expected, const fs::path& actual, const fs::path& diff) {
   run::RgbImage want, got;
-  if (!ReadPicture(expected, &want)) {
+  if (!run::ReadPng(expected.string(), &want)) {
     std::cerr << "cannot read " << expected << " (run with UPDATE_EXPECTED=1 to make it)\n";
     return false;
   }
-  if (!ReadPicture(actual, &got)) {
+  if (!run::ReadPng(actual.string(), &got)) {
     std::cerr << "no picture " << actual << "\n";
     return false;
   }

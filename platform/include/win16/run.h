@@ -151,6 +151,8 @@ RgbImage CaptureWindow(HWND hwnd);
 // empty.
 bool SaveSnapshot(HWND hwnd, const std::string& pngPath);
 bool WritePng(const std::string& path, const RgbImage& image);
+// An 8-bit RGB reading of a PNG file; false when it cannot be read.
+bool ReadPng(const std::string& path, RgbImage* image);
 
 // ---- Texts and paths at the edges ------------------------------------------------
 std::string Cp932ToUtf8(std::string_view cp932);

@@ -16,7 +16,7 @@ TEST(LiveControl, StepByStepOnASocket) { StepByStep(true, {"--headless"}, false)
 // A bad line is an error of that line, and so is a step that cannot be
 // carried out; the run goes on and ends normally.
 TEST(LiveControlErrors, BadLinesAreAnsweredAndTheRunGoesOn) {
-  TempDir dir;
+  ScratchDir dir;
   ControlledRun run(dir, {"--headless"}, "");
   ASSERT_TRUE(run.Connected());
   EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
@@ -41,7 +41,7 @@ TEST(LiveControlErrors, BadLinesAreAnsweredAndTheRunGoesOn) {
 // is full, the run ends with a clear error and the failure status instead of
 // waiting for ever. (The deadline is the program's; ctest's timeout guards.)
 TEST(LiveControlErrors, AHostThatStopsReadingEndsTheRun) {
-  TempDir dir;
+  ScratchDir dir;
   ControlledRun run(dir, {"--headless"}, "");
   ASSERT_TRUE(run.Connected());
   // Their answers fill more than a pipe holds (64 KiB); the commands do not.
@@ -58,15 +58,15 @@ TEST(LiveControlErrors, AHostThatStopsReadingEndsTheRun) {
 // end: it is replaced. One that another program serves is left alone, and
 // the run fails.
 TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
-  TempDir dir;
-  std::string path = (dir.path / "control.sock").string();
+  ScratchDir dir;
+  std::string path = (dir.path() / "control.sock").string();
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(other, 1), 0);
-  std::string errors = (dir.path / "served.err").string();
+  std::string errors = (dir.path() / "served.err").string();
   testsupport::ChildProcess refused(kDorvik, {"--control", path, "--headless"}, errors);
   EXPECT_EQ(refused.Wait(), 2);
   EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another program serves it\n");
@@ -85,8 +85,8 @@ TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
 TEST(LiveControlSocket, ASignalWhileWaitingRemovesTheSocket) {
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(number));
-    TempDir dir;
-    std::string path = (dir.path / "control.sock").string();
+    ScratchDir dir;
+    std::string path = (dir.path() / "control.sock").string();
     ControlledRun run(dir, {"--headless"}, path, false);
     ASSERT_TRUE(run.Served()) << run.Errors();
     EXPECT_EQ(run.Signal(number), 128 + number);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/platform/display/window/xvfb.h"
+#include "tests/support/child_process.h"
 
 namespace controltest {
 
@@ -32,25 +33,8 @@ inline const char* const kPicture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/
 // A wait for an answer that is longer than this is a hang: the test says so.
 constexpr int kPatienceMs = 60000;
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// A folder of the test's own, removed at the end.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string name = (fs::temp_directory_path() / "dorvik-control-XXXXXX").string();
-    path = mkdtemp(name.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
 
 // `dorvik --control` in a child process, and the host's end of its channel.
 class ControlledRun {
@@ -58,18 +42,18 @@ class ControlledRun {
   // With socket empty the channel is the child's standard input and output;
   // otherwise the run serves that socket and this host connects to it once
   // it is served (or only waits for that, without `connect`).
-  ControlledRun(const TempDir& dir, std::vector<std::string> options, const std::string& socket,
+  ControlledRun(const ScratchDir& dir, std::vector<std::string> options, const std::string& socket,
                 bool connect = true) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     int watch = -1;
     if (!socket.empty()) {
       watch = inotify_init1(IN_CLOEXEC);
-      inotify_add_watch(watch, dir.path.c_str(), IN_MOVED_TO);
+      inotify_add_watch(watch, dir.path().c_str(), IN_MOVED_TO);
     }
-    std::string stderrPath = (dir.path / "stderr").string();
+    std::string stderrPath = (dir.path() / "stderr").string();
     stderr_ = stderrPath;
-    std::string suppressions = (dir.path / "lsan.supp").string();
+    std::string suppressions = (dir.path() / "lsan.supp").string();
     std::ofstream(suppressions) << XSERVER_LEAK_SUPPRESSIONS;
     std::vector<std::string> args = {kDorvik, "--control", socket.empty() ? "-" : socket};
     args.insert(args.end(), options.begin(), options.end());
@@ -234,9 +218,9 @@ inline void ExpectMessageBox(const Lines& lines) {
 // box answered live, the About box opened and closed by Escape; it ends by
 // `close` or by the end of the host's input.
 inline void StepByStep(bool socket, std::vector<std::string> options, bool closeCommand) {
-  TempDir dir;
-  options.insert(options.end(), {"--workdir", dir.path.string()});
-  ControlledRun run(dir, options, socket ? (dir.path / "control.sock").string() : "");
+  ScratchDir dir;
+  options.insert(options.end(), {"--workdir", dir.path().string()});
+  ControlledRun run(dir, options, socket ? (dir.path() / "control.sock").string() : "");
   ASSERT_TRUE(run.Connected());
 
   EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
@@ -258,7 +242,7 @@ inline void StepByStep(bool socket, std::vector<std::string> options, bool close
   int status = -1;
   EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
   EXPECT_EQ(status, 0) << run.Errors();
-  EXPECT_FALSE(socket && fs::exists(dir.path / "control.sock"));
+  EXPECT_FALSE(socket && fs::exists(dir.path() / "control.sock"));
 }
 
 }  // namespace controltest

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/png.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ struct Frame {
   long durationMs = 0;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using testsupport::ReadFile;
 
 // Runs dorvik with args in dir; standard error goes to dir/stderr.
 int Dorvik(const fs::path& dir, const std::string& args) {
@@ -55,7 +51,7 @@ std::vector<Frame> ReadFolder(const fs::path& dir) {
 }
 
 std::vector<Frame> ReadWebp(const fs::path& path) {
-  std::string bytes = ReadAll(path);
+  std::string bytes = ReadFile(path);
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   WebPAnimDecoderOptions options;
   WebPAnimDecoderOptionsInit(&options);
@@ -118,12 +114,11 @@ class RecordTest : public ::testing::Test {
   // One recording to a folder gives the frames' moments; one more run of the
   // same demo snapshots the screen at each frame's first and last millisecond.
   static void SetUpTestSuite() {
-    root_ = new fs::path(fs::temp_directory_path() / ("dorvik-record-" + std::to_string(getpid())));
-    fs::remove_all(*root_);
-    fs::create_directories(*root_ / "snapshots");
-    ASSERT_EQ(Dorvik(*root_, "--run 10000 --record frames/"), 0) << ReadAll(*root_ / "stderr");
-    std::vector<Frame> frames = ReadFolder(*root_ / "frames");
-    std::ofstream script(*root_ / "snapshots" / "script");
+    scratch_ = new testsupport::ScratchDir;
+    fs::create_directories(Root() / "snapshots");
+    ASSERT_EQ(Dorvik(Root(), "--run 10000 --record frames/"), 0) << ReadFile(Root() / "stderr");
+    std::vector<Frame> frames = ReadFolder(Root() / "frames");
+    std::ofstream script(Root() / "snapshots" / "script");
     script << "window host 640 480\nattach\nshow " DORVIK_SOURCE_DIR "/samples/demo.rud\n";
     for (size_t i = 0; i < frames.size(); ++i) {
       long ms = frames[i].durationMs;
@@ -134,16 +129,13 @@ class RecordTest : public ::testing::Test {
     }
     script.close();
     ASSERT_EQ(
-        Dorvik(*root_ / "snapshots", "--workdir " DORVIK_SOURCE_DIR "/samples --script script"), 0)
-        << ReadAll(*root_ / "snapshots" / "stderr");
+        Dorvik(Root() / "snapshots", "--workdir " DORVIK_SOURCE_DIR "/samples --script script"), 0)
+        << ReadFile(Root() / "snapshots" / "stderr");
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*root_);
-    delete root_;
-  }
+  static void TearDownTestSuite() { delete scratch_; }
 
   void SetUp() override {
-    dir_ = *root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = Root() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir_);
   }
 
@@ -152,14 +144,14 @@ class RecordTest : public ::testing::Test {
   void RecordTwice(const std::string& first, const std::string& second) {
     for (const std::string& out : {first, second})
       ASSERT_EQ(Dorvik(dir_, "--run " + std::to_string(kRunMs) + " --record " + out), 0)
-          << ReadAll(dir_ / "stderr");
+          << ReadFile(dir_ / "stderr");
   }
 
   // The frames must be the snapshots at their first and last moments, each
   // frame a change from the one before, and end when the recording's frames
   // do (to the nearest unitMs).
   void ExpectSnapshots(const std::vector<Frame>& frames, long unitMs = 1) {
-    std::vector<Frame> folder = ReadFolder(*root_ / "frames");
+    std::vector<Frame> folder = ReadFolder(Root() / "frames");
     ASSERT_GT(folder.size(), 10u);
     ASSERT_EQ(frames.size(), folder.size());
     long end = 0, folderEnd = 0;
@@ -171,7 +163,7 @@ class RecordTest : public ::testing::Test {
       for (const char* moment : {"first-", "last-"}) {
         display::RgbImage snapshot;
         ASSERT_TRUE(display::ReadPng(
-            (*root_ / "snapshots" / (moment + std::to_string(i) + ".png")).string(), &snapshot));
+            (Root() / "snapshots" / (moment + std::to_string(i) + ".png")).string(), &snapshot));
         ASSERT_EQ(frames[i].image.width, snapshot.width);
         ASSERT_EQ(frames[i].image.height, snapshot.height);
         EXPECT_TRUE(frames[i].image.rgb == snapshot.rgb) << moment;
@@ -183,18 +175,19 @@ class RecordTest : public ::testing::Test {
     EXPECT_EQ(end, kRunMs);
   }
 
-  static fs::path* root_;
+  static testsupport::ScratchDir* scratch_;
+  static const fs::path& Root() { return scratch_->path(); }
   fs::path dir_;
 };
 
-fs::path* RecordTest::root_ = nullptr;
+testsupport::ScratchDir* RecordTest::scratch_ = nullptr;
 
 TEST_F(RecordTest, PngFolderHoldsEveryChangeAndItsDuration) {
   RecordTwice("one/", "two/");
   ExpectSnapshots(ReadFolder(dir_ / "one"));
   for (const auto& entry : fs::directory_iterator(dir_ / "one")) {
     fs::path twin = dir_ / "two" / entry.path().filename();
-    EXPECT_EQ(ReadAll(entry.path()), ReadAll(twin)) << twin;
+    EXPECT_EQ(ReadFile(entry.path()), ReadFile(twin)) << twin;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "one"), fs::directory_iterator()),
             std::distance(fs::directory_iterator(dir_ / "two"), fs::directory_iterator()));
@@ -203,7 +196,7 @@ TEST_F(RecordTest, PngFolderHoldsEveryChangeAndItsDuration) {
 TEST_F(RecordTest, WebpIsLosslessAndRepeatable) {
   RecordTwice("one.webp", "two.webp");
   ExpectSnapshots(ReadWebp(dir_ / "one.webp"));
-  EXPECT_EQ(ReadAll(dir_ / "one.webp"), ReadAll(dir_ / "two.webp"));
+  EXPECT_EQ(ReadFile(dir_ / "one.webp"), ReadFile(dir_ / "two.webp"));
 }
 
 // The demo has fewer than 256 colours, so the GIF is exact too; its frames
@@ -211,8 +204,8 @@ TEST_F(RecordTest, WebpIsLosslessAndRepeatable) {
 TEST_F(RecordTest, GifIsExactAndRepeatable) {
   RecordTwice("one.gif", "two.gif");
   ExpectSnapshots(ReadGif(dir_ / "one.gif"), 10);
-  EXPECT_EQ(ReadAll(dir_ / "one.gif"), ReadAll(dir_ / "two.gif"));
-  EXPECT_EQ(ReadAll(dir_ / "stderr"), "");
+  EXPECT_EQ(ReadFile(dir_ / "one.gif"), ReadFile(dir_ / "two.gif"));
+  EXPECT_EQ(ReadFile(dir_ / "stderr"), "");
 }
 
 // Pictures of thousands of colours, shown for 7, 7, 7 and 9 ms: each GIF frame
@@ -226,12 +219,12 @@ TEST_F(RecordTest, GifCarriesTheRoundingAndReducesManyColours) {
            << (i < 3 ? 7 : 9) << "\n";
   script << "record-stop\n";
   script.close();
-  ASSERT_EQ(Dorvik(dir_, "--script script"), 0) << ReadAll(dir_ / "stderr");
+  ASSERT_EQ(Dorvik(dir_, "--script script"), 0) << ReadFile(dir_ / "stderr");
   std::vector<Frame> frames = ReadGif(dir_ / "many.gif");
   std::vector<long> durations;
   for (const Frame& f : frames) durations.push_back(f.durationMs);
   EXPECT_EQ(durations, (std::vector<long>{10, 0, 10, 10}));
-  EXPECT_EQ(ReadAll(dir_ / "stderr"),
+  EXPECT_EQ(ReadFile(dir_ / "stderr"),
             "dorvik: many.gif: frames with more than 256 colours are reduced to 256 (median "
             "cut)\n");
 }

@@ -225,10 +225,11 @@ TEST_F(RealWindow, WalksThroughSeveralFiles) {
 class KeysInRealWindow : public RealWindow {
  protected:
   // Shows a picture larger than the window.
-  void StartLarge(const std::string& more) {
+  void StartLarge() {
     WritePositionPicture(dir_ / "large.bmp", 1600, 1200);
-    StartScript("window host 320 240\nattach\nshow " + (dir_ / "large.bmp") + "\n" + more);
+    StartScript("window host 320 240\nattach\nshow " + (dir_ / "large.bmp") + "\n");
     ASSERT_TRUE(AwaitSize(host_.size));
+    ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
   }
 
   // The window's middle shows the picture from its top-left corner first.
@@ -258,8 +259,7 @@ class KeysInRealWindow : public RealWindow {
 // The keyboard follows the mouse: the real window never hears that it has the
 // focus, so only the host hands the focus on.
 TEST_F(KeysInRealWindow, ScrollAfterAttachAndAfterTheAboutBox) {
-  StartLarge("");
-  ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
+  ASSERT_NO_FATAL_FAILURE(StartLarge());
   user_.Point(window_);
   ExpectKeysScroll(host_);
   user_.Key(XK_F1);
@@ -291,8 +291,7 @@ TEST_F(KeysInRealWindow, ScrollAfterAMessageBox) {
 
 // Clicking into the window gives it the focus, and the host its own window.
 TEST_F(KeysInRealWindow, ScrollWhenTheWindowGetsTheFocus) {
-  StartLarge("");
-  ASSERT_TRUE(AwaitTitle("Dorvik- large.bmp"));
+  ASSERT_NO_FATAL_FAILURE(StartLarge());
   user_.Focus(window_);
   ExpectKeysScroll(host_);
   CloseAndExpectExit();

@@ -16,17 +16,13 @@
 #include "host/session.h"
 #include "host/show_file.h"
 #include "tests/platform/display/window/xvfb.h"
+#include "tests/support/child_process.h"
 
 extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using testsupport::ReadFile;
 
 // Waits until the log holds text; false when the session ended first. A
 // loaded machine may take long, so there is no deadline of its own here: the
@@ -34,7 +30,7 @@ std::string ReadAll(const std::string& path) {
 bool AwaitLog(const std::string& path, const std::string& text, const std::atomic<bool>& ended) {
   for (;;) {
     bool last = ended;
-    if (ReadAll(path).find(text) != std::string::npos) return true;
+    if (ReadFile(path).find(text) != std::string::npos) return true;
     if (last) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -53,9 +49,8 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
   XServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
 
-  std::string log = (std::filesystem::temp_directory_path() /
-                     ("dorvik-window-" + std::to_string(getpid()) + ".events"))
-                        .string();
+  testsupport::ScratchDir scratch;
+  std::string log = scratch / "events";
   std::string picture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
   host::Options options;
   options.events = log;
@@ -89,7 +84,7 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
 
   EXPECT_TRUE(userDone);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadAll(log),
+  EXPECT_EQ(ReadFile(log),
             "result attach 0\n"
             "command 301 0\n"
             "result show 0\n"
@@ -97,7 +92,6 @@ TEST(WindowSession, DropF1AndClosingTheWindow) {
             "dialog-end \"About Dorvik\" 2\n"
             "result about 0\n"
             "exit 0\n");
-  std::filesystem::remove(log);
 }
 
 // With a window, --record records from the moment FILE is shown until the
@@ -106,9 +100,8 @@ TEST(WindowSession, RecordingLastsUntilTheWindowIsClosed) {
   XServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
 
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("dorvik-window-record-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  testsupport::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   host::Options options;
   options.events = (dir / "events").string();
   options.files = {DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"};
@@ -130,14 +123,13 @@ TEST(WindowSession, RecordingLastsUntilTheWindowIsClosed) {
   user.join();
 
   EXPECT_EQ(status, 0);
-  std::istringstream frames(ReadAll((dir / "frames" / "frames.txt").string()));
+  std::istringstream frames(ReadFile((dir / "frames" / "frames.txt").string()));
   std::string name;
   long ms = -1;
   ASSERT_TRUE(frames >> name >> ms) << "no frame was recorded";
   EXPECT_EQ(name, "frame-00001.png");
   EXPECT_GE(ms, 0);
   EXPECT_TRUE(std::filesystem::file_size(dir / "frames" / name) > 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
