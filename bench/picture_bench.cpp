@@ -3,7 +3,6 @@
 // as in enhanced mode).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "bench/program_run.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/common/little_endian.h"
 #include "win16/run.h"
 
@@ -98,14 +98,13 @@ Bytes PictureFile(int method, const Bytes& table, const Bytes& packed) {
   return f;
 }
 
-std::string benchDir;
+std::string benchDir;  // of the picture files, removed at exit
 
 void StartRun() {
   bench::UseProgramRun(24);
   if (!benchDir.empty()) return;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "dorvik-picture-bench";
-  std::filesystem::create_directories(dir);
-  benchDir = dir.string();
+  static testsupport::ScratchDir dir;
+  benchDir = dir.path().string();
   const struct {
     const char* name;
     int method;
