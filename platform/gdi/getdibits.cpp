@@ -17,6 +17,7 @@
 #include "gdi/dc.h"
 #include "gdi/dib.h"
 #include "gdi/palette.h"
+#include "gdi/rgb_rows.h"
 #include "gdi/surface.h"
 
 namespace gdi {
@@ -113,8 +114,9 @@ class DibValues {
 // From 8-, 16- and 24-bit surfaces to 8-bit (from 8 bits only), 16-, 24- and
 // 32-bit DIBs. They write what PutValue writes: the value of each of the 256
 // pixels of an 8-bit surface is looked up once in DibValues, 16-bit pixels
-// are widened through PixelToRgb's table, and 24-bit pixels already are the
-// blue-green-red bytes of 24-bit DIB rows.
+// are widened a row at a time into 24- and 32-bit DIB rows (else through
+// PixelToRgb's table), and 24-bit pixels already are the blue-green-red bytes
+// of 24-bit DIB rows.
 
 template <int Bpp>
 COLORREF SurfaceRgb(const uint8_t* p, const std::array<COLORREF, 256>& palette,
@@ -132,6 +134,8 @@ template <int Bpp, int Bits>
 void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& values, uint8_t* out) {
   if constexpr (Bpp == 3 && Bits == 24) {
     std::memcpy(out, in, static_cast<size_t>(width) * 3);
+  } else if constexpr (Bpp == 2 && Bits >= 24) {
+    Rgb565RowToColours(in, width, Bits, out);
   } else {
     const COLORREF* wide = Bpp == 2 ? Rgb565Colors().data() : nullptr;
     for (int x = 0; x < width; ++x) {

@@ -17,6 +17,17 @@ void PlainRow(const uint8_t* row, int width, uint8_t* out) {
   }
 }
 
+// The colours of 5-6-5 pixels, `bytes` (3 or 4) a pixel.
+void PlainColours(const uint8_t* row, int width, int bytes, uint8_t* out) {
+  for (int x = 0; x < width; ++x, row += 2, out += bytes) {
+    uint32_t p = row[0] | row[1] << 8, r = p >> 11, g = p >> 5 & 0x3F, b = p & 0x1F;
+    out[0] = static_cast<uint8_t>(b << 3 | b >> 2);
+    out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
+    out[2] = static_cast<uint8_t>(r << 3 | r >> 2);
+    if (bytes == 4) out[3] = 0;
+  }
+}
+
 #if defined(__x86_64__)
 // The byte orders that gather, for the words of 32 pixels out of their 96
 // bytes, blue and green (low) and green and red (high).
@@ -57,6 +68,54 @@ VECTOR_TARGET void VectorRow(const uint8_t* row, int width, bool streamed, uint8
   }
   if (streamed) _mm_sfence();  // the streamed lines are ordered before what follows
 }
+
+// The byte orders that place, for 32 pixels, the bytes of their words of
+// green << 8 | blue (0 to 63) and of red (64 to 127) as bytes (3 or 4) a
+// pixel: blue, green, red and, on 4, the red word's zero high byte.
+struct Scatter {
+  alignas(64) uint8_t first[64]{};
+  alignas(64) uint8_t second[64]{};
+  constexpr explicit Scatter(int bytes) {
+    for (int k = 0; k < 32 * bytes && k < 128; ++k) {
+      int p = k / bytes, c = k % bytes;
+      uint8_t from = static_cast<uint8_t>(c < 2 ? 2 * p + c : 64 + 2 * p + (c - 2));
+      (k < 64 ? first[k] : second[k - 64]) = from;
+    }
+  }
+};
+constexpr Scatter kScatter3(3), kScatter4(4);
+
+// The constant whose ternary logic takes bits of a where c has them, else b's.
+constexpr int kBlend = 0xE4;
+
+// 32 pixels at a time: each word widened in place into green << 8 | blue and
+// into red, by shifts and bitwise blends, and the bytes of both permuted into
+// the row's. The last, partial, piece is read and written through masks.
+VECTOR_TARGET void VectorColours(const uint8_t* row, int width, int bytes, uint8_t* out) {
+  const Scatter& scatter = bytes == 3 ? kScatter3 : kScatter4;
+  const __m512i first = _mm512_load_si512(scatter.first);
+  const __m512i second = _mm512_load_si512(scatter.second);
+  const __m512i highSix = _mm512_set1_epi16(static_cast<short>(0xFC00));
+  const __m512i highFive = _mm512_set1_epi16(0x00F8), highByte = _mm512_set1_epi16(0xFF00);
+  for (int x = 0; x < width; x += 32, row += 64, out += 32 * bytes) {
+    int n = width - x < 32 ? width - x : 32;
+    __m512i w = _mm512_maskz_loadu_epi8(FirstBytes(2 * n), row);
+    // Green: its six bits at the top of the high byte and its top two below.
+    __m512i g = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w, 5), _mm512_srli_epi16(w, 1), highSix,
+                                          kBlend);
+    // Blue: its five bits at the top of the low byte and its top three below.
+    __m512i b = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w, 3), _mm512_srli_epi16(w, 2),
+                                          highFive, kBlend);
+    __m512i gb = _mm512_ternarylogic_epi32(g, b, highByte, kBlend);
+    // Red: its five bits at the top of the low byte, its top three below, and
+    // a zero high byte.
+    __m512i r = _mm512_ternarylogic_epi32(_mm512_srli_epi16(w, 8), _mm512_srli_epi16(w, 13),
+                                          highFive, kBlend);
+    _mm512_mask_storeu_epi8(out, FirstBytes(bytes * n), _mm512_permutex2var_epi8(gb, first, r));
+    _mm512_mask_storeu_epi8(out + 64, FirstBytes(bytes * n - 64),
+                            _mm512_permutex2var_epi8(gb, second, r));
+  }
+}
 #endif
 
 }  // namespace
@@ -86,6 +145,15 @@ void RgbRowTo565(const uint8_t* row, int width, [[maybe_unused]] bool streamed, 
     return VectorRow(row, width, streamed, out);
 #endif
   PlainRow(row, width, out);
+}
+
+void Rgb565RowToColours(const uint8_t* row, int width, int bits, uint8_t* out,
+                        RgbRowMethod method) {
+#if defined(__x86_64__)
+  if (method == RgbRowMethod::kVector && VectorAvailable())
+    return VectorColours(row, width, bits / 8, out);
+#endif
+  PlainColours(row, width, bits / 8, out);
 }
 
 }  // namespace gdi

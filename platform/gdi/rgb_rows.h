@@ -1,5 +1,6 @@
 // Rows of 24-bit colours (blue, green, red bytes) made into 16-bit 5-6-5
-// or 24-bit device pixels, a whole row at a time.
+// or 24-bit device pixels, and rows of 5-6-5 pixels made into colours, a
+// whole row at a time.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,14 @@ void RgbRowTo565(const uint8_t* row, int width, bool streamed, uint8_t* out,
 // out. `streamed`: as for RgbRowTo565, whole 16-byte pieces go straight to
 // memory (x86-64).
 void RgbRowTo888(const uint8_t* row, int width, bool streamed, uint8_t* out);
+
+// Writes the colours of the width 5-6-5 pixels (little-endian words) at row
+// to out: blue, green and red bytes for bits 24, and a zero byte after them
+// for bits 32. Each field is widened to 8 bits with its top bits repeated
+// below it, as in Rgb565Colors. Nothing outside the two rows is read or
+// written.
+void Rgb565RowToColours(const uint8_t* row, int width, int bits, uint8_t* out,
+                        RgbRowMethod method = VectorAvailable() ? RgbRowMethod::kVector
+                                                                : RgbRowMethod::kPlain);
 
 }  // namespace gdi

@@ -281,6 +281,37 @@ TEST_F(DibFastTest, LargeIndexedPicturesOnEveryDisplay) {
   }
 }
 
+// A 16-bit bitmap holding every 5-6-5 value, in rows that end in a partial
+// vector, read back as 24- and 32-bit DIBs: each pixel's widened colour, and
+// zero padding.
+TEST_F(DibFastTest, SixteenBitBitmapsReadBackAsTheirWidenedColours) {
+  StartScreen(64, 48, 16);
+  const int width = 259, height = 254;  // 259 x 254 pixels >= 64K
+  std::vector<uint8_t> words(2 * width * height);
+  for (size_t i = 0; i < words.size() / 2; ++i)
+    words[2 * i] = static_cast<uint8_t>(i), words[2 * i + 1] = static_cast<uint8_t>(i >> 8);
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 16, words.data());
+  ASSERT_TRUE(bitmap);
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int bits : {24, 32}) {
+    Dib d = Dib::Info(width, height, bits, {});
+    size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    d.bits.assign(stride * height, 0xEE);
+    ASSERT_EQ(GetDIBits(dc, bitmap, 0, height, d.bits.data(), d.info(), DIB_RGB_COLORS), height);
+    std::vector<uint8_t> expected(stride * height, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        size_t i = static_cast<size_t>(y) * width + x;
+        COLORREF c = gdi::Rgb565Colors()[i & 0xFFFF];
+        uint8_t* p = &expected[(height - 1 - y) * stride + x * (bits / 8)];
+        p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+      }
+    EXPECT_EQ(d.bits, expected) << bits << " bits";
+  }
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+
 // Each field widened by repeating its top bits, so that narrowing the colour
 // again gives the pixel back.
 TEST(Rgb565Test, TableHoldsEachPixelsWidenedColour) {
