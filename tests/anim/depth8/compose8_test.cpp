@@ -2,6 +2,7 @@
 // the overlay's colour table decides what is transparent, and the row padding
 // of an overlay whose width is not a multiple of 4 is written too.
 #include "tests/anim/harness.h"
+#include "tests/support/palette.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ constexpr COLORREF kRed = RGB(200, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 enum { D, W, R, K };  // palette indexes: dark, white, red (or green), key
-
-HPALETTE Palette(std::vector<COLORREF> colours) {
-  std::vector<uint8_t> block(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY));
-  LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = static_cast<WORD>(colours.size());
-  for (size_t i = 0; i < colours.size(); i++)
-    lp->palPalEntry[i] = {GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]),
-                          PC_NOCOLLAPSE};
-  return CreatePalette(lp);
-}
 
 // An 8-bit bitmap of palette indexes, row by row from the top.
 HBITMAP Bitmap8(int width, int height, const std::vector<uint8_t>& indexes, HPALETTE palette) {
@@ -60,7 +50,7 @@ class Compose8 : public ::testing::Test {
  protected:
   void SetUp() override {
     animtest::StartProgram(8);
-    base_palette_ = Palette({kDark, kWhite, kRed, kMagenta});
+    base_palette_ = testsupport::MakePalette({kDark, kWhite, kRed, kMagenta}, PC_NOCOLLAPSE);
   }
   void TearDown() override { DeleteObject(base_palette_); }
 
@@ -103,7 +93,7 @@ TEST_F(Compose8, PaddingInsideTheKeyIsLeftOut) {
 
 TEST_F(Compose8, IndexesAreCopiedAndTheOverlayTableDecidesTransparency) {
   // The overlay's own palette has green at index 2 and the key at index 1.
-  HPALETTE own = Palette({kDark, kMagenta, kGreen, kWhite});
+  HPALETTE own = testsupport::MakePalette({kDark, kMagenta, kGreen, kWhite}, PC_NOCOLLAPSE);
   std::vector<COLORREF> out = Compose(own, kMagenta, 0);
   DeleteObject(own);
   EXPECT_EQ(kRed, out[2]) << "index 2 shows the base palette's colour";

@@ -1,6 +1,7 @@
 // Pictures on the 8-bit display: shown through their PC_NOCOLLAPSE palette,
 // remapped with UpdateColors after another window changed the palette.
 #include "../support.h"
+#include "tests/support/palette.h"
 
 namespace picture_test {
 namespace {
@@ -107,14 +108,10 @@ TEST(EightBitDisplay, ScreenIsRemappedAfterAPaletteChange) {
   ExpectScreenShows(ref, "shown");
 
   // Another window takes every free entry of the system palette for itself.
-  std::vector<BYTE> block(4 + 4 * 236);
-  LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  PALETTEENTRY* entries = reinterpret_cast<PALETTEENTRY*>(block.data() + 4);
-  lp->palVersion = 0x300;
-  lp->palNumEntries = 236;
+  std::vector<PALETTEENTRY> entries;
   for (int i = 0; i < 236; i++)
-    entries[i] = PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE(i / 2 + 60), PC_NOCOLLAPSE};
-  HPALETTE other = CreatePalette(lp);
+    entries.push_back({BYTE(i), BYTE(255 - i), BYTE(i / 2 + 60), PC_NOCOLLAPSE});
+  HPALETTE other = testsupport::MakePalette(entries);
   HDC hostDc = GetDC(hHostWnd);
   HPALETTE old = SelectPalette(hostDc, other, FALSE);
   RealizePalette(hostDc);

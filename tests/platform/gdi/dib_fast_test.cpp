@@ -10,6 +10,7 @@
 #include "gdi/palette.h"
 #include "gdi/surface.h"
 #include "gdi_fixture.h"
+#include "tests/support/palette.h"
 
 namespace {
 
@@ -30,12 +31,9 @@ const Format kFormats[] = {{1, BI_RGB, false}, {4, BI_RGB, false},  {8, BI_RGB, 
 // A logical palette of `count` entries, entry i given by make(i).
 template <typename Entry>
 HPALETTE PaletteOf(int count, Entry make) {
-  std::vector<uint8_t> storage(4 + 4 * count);
-  auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = static_cast<WORD>(count);
-  for (int i = 0; i < count; ++i) lp->palPalEntry[i] = make(i);
-  return CreatePalette(lp);
+  std::vector<PALETTEENTRY> entries;
+  for (int i = 0; i < count; ++i) entries.push_back(make(i));
+  return testsupport::MakePalette(entries);
 }
 
 class DibFastTest : public GdiTest {

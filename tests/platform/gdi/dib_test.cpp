@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "gdi_fixture.h"
+#include "tests/support/palette.h"
 #include "win16/run.h"
 
 namespace {
@@ -264,14 +265,7 @@ TEST_F(DibTest, GetDIBitsRoundTrips) {
     // Pictures of 8 bits go through their own palette, selected and realised.
     HPALETTE palette = 0;
     if (c.bits == 8) {
-      std::vector<uint8_t> block(4 + 4 * count);
-      auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-      lp->palVersion = 0x300;
-      lp->palNumEntries = static_cast<WORD>(count);
-      for (int i = 0; i < count; ++i)
-        lp->palPalEntry[i] = {GetRValue(colors[i]), GetGValue(colors[i]), GetBValue(colors[i]),
-                              PC_NOCOLLAPSE};
-      palette = CreatePalette(lp);
+      palette = testsupport::MakePalette(colors, PC_NOCOLLAPSE);
       SelectPalette(dc, palette, FALSE);
       RealizePalette(dc);
     }

@@ -1,8 +1,11 @@
 // Logical palettes on the 8-bit display: realisation counts, PC_NOCOLLAPSE,
 // the palette-changed notice and UpdateColors.
 #include "gdi_fixture.h"
+#include "tests/support/palette.h"
 
 namespace {
+
+using testsupport::MakePalette;
 
 std::vector<HWND> g_changes;
 void OnChanged(HWND realizing) { g_changes.push_back(realizing); }
@@ -17,16 +20,6 @@ class PaletteTest : public GdiTest {
   void TearDown() override {
     gdi::SetPaletteChangedHandler(nullptr);
     GdiTest::TearDown();
-  }
-  static HPALETTE Make(const std::vector<COLORREF>& colors, BYTE flags) {
-    std::vector<uint8_t> block(4 + 4 * colors.size());
-    auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = static_cast<WORD>(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i)
-      lp->palPalEntry[i] = {GetRValue(colors[i]), GetGValue(colors[i]), GetBValue(colors[i]),
-                            flags};
-    return CreatePalette(lp);
   }
   // n colours that are not static ones.
   static std::vector<COLORREF> Fresh(int n, int seed) {
@@ -70,7 +63,7 @@ TEST_F(PaletteTest, RealizeCountsEntriesNewlyMapped) {
     StartScreen(32, 32, 8);
     g_changes.clear();
     HDC dc = gdi::CreateWindowDC(5, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
-    HPALETTE p = Make(c.colors, c.flags);
+    HPALETTE p = MakePalette(c.colors, c.flags);
     EXPECT_EQ(Realize(dc, p, false), c.first) << c.name;
     EXPECT_EQ(RealizePalette(dc), c.again) << c.name;
     EXPECT_EQ(g_changes, c.first ? std::vector<HWND>{5} : std::vector<HWND>{}) << c.name;
@@ -83,7 +76,8 @@ TEST_F(PaletteTest, RealizeCountsEntriesNewlyMapped) {
 TEST_F(PaletteTest, ForegroundTakesOverBackgroundOnlyUsesFreeEntries) {
   HDC a = gdi::CreateWindowDC(1, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
   HDC b = gdi::CreateWindowDC(2, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
-  HPALETTE pa = Make(Fresh(200, 10), PC_NOCOLLAPSE), pb = Make(Fresh(100, 20), PC_NOCOLLAPSE);
+  HPALETTE pa = MakePalette(Fresh(200, 10), PC_NOCOLLAPSE),
+           pb = MakePalette(Fresh(100, 20), PC_NOCOLLAPSE);
   EXPECT_EQ(Realize(a, pa, false), 200u);
   EXPECT_EQ(Realize(b, pb, true), 36u);   // only the free entries
   EXPECT_EQ(Realize(b, pb, false), 64u);  // the rest, over entries of pa
@@ -95,7 +89,7 @@ TEST_F(PaletteTest, ForegroundTakesOverBackgroundOnlyUsesFreeEntries) {
             (std::vector<int>{0, 192, 255, 255}));  // the static colours stay
   StartScreen(32, 32, 24);
   HDC d = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  HPALETTE p = Make(Fresh(5, 0), PC_NOCOLLAPSE);
+  HPALETTE p = MakePalette(Fresh(5, 0), PC_NOCOLLAPSE);
   EXPECT_EQ(Realize(d, p, false), 0u);  // no palette on this display
   EXPECT_EQ(GetDeviceCaps(d, RASTERCAPS) & RC_PALETTE, 0);
   SelectPalette(d, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
@@ -107,7 +101,7 @@ TEST_F(PaletteTest, PaletteColoursDrawThroughTheRealisedEntries) {
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   EXPECT_EQ(GetDeviceCaps(dc, SIZEPALETTE), 256);
   EXPECT_EQ(GetDeviceCaps(dc, NUMRESERVED), 20);
-  HPALETTE p = Make({RGB(10, 20, 30), RGB(40, 50, 60)}, PC_NOCOLLAPSE);
+  HPALETTE p = MakePalette({RGB(10, 20, 30), RGB(40, 50, 60)}, PC_NOCOLLAPSE);
   Realize(dc, p, false);
   SetPixel(dc, 0, 0, PALETTEINDEX(1));
   SetPixel(dc, 1, 0, PALETTERGB(12, 22, 30));
@@ -128,7 +122,7 @@ TEST_F(PaletteTest, PaletteColoursDrawThroughTheRealisedEntries) {
 TEST_F(PaletteTest, UpdateColorsRemapsTheWindowsPixelsAfterAnotherTakesThePalette) {
   HDC a = gdi::CreateWindowDC(1, POINT{0, 0}, gdi::Region(RECT{0, 0, 16, 32}));
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  HPALETTE pa = Make({RGB(250, 5, 5), RGB(5, 5, 250)}, PC_NOCOLLAPSE);
+  HPALETTE pa = MakePalette({RGB(250, 5, 5), RGB(5, 5, 250)}, PC_NOCOLLAPSE);
   Realize(a, pa, false);
   SetPixel(a, 3, 3, PALETTEINDEX(0));
   SetPixel(a, 4, 3, PALETTEINDEX(1));
@@ -138,7 +132,7 @@ TEST_F(PaletteTest, UpdateColorsRemapsTheWindowsPixelsAfterAnotherTakesThePalett
   HDC b = gdi::CreateWindowDC(2, POINT{16, 0}, gdi::Region(RECT{16, 0, 32, 32}));
   std::vector<COLORREF> greys;
   for (int i = 0; i < 236; ++i) greys.push_back(RGB(i, i, i + 1));
-  HPALETTE pb = Make(greys, PC_NOCOLLAPSE);
+  HPALETTE pb = MakePalette(greys, PC_NOCOLLAPSE);
   g_changes.clear();
   EXPECT_EQ(Realize(b, pb, false), 236u);
   EXPECT_EQ(g_changes, std::vector<HWND>{2});
@@ -163,8 +157,8 @@ TEST_F(PaletteTest, CreatePaletteRefusesAndFailsOnDemand) {
   EXPECT_EQ(CreatePalette(&empty), 0);
   EXPECT_EQ(CreatePalette(nullptr), 0);
   testing_controls::FailCall(testing_controls::Fault::CreatePalette);
-  EXPECT_EQ(Make({RGB(1, 2, 3)}, 0), 0);
-  HPALETTE p = Make({RGB(1, 2, 3)}, 0);
+  EXPECT_EQ(MakePalette({RGB(1, 2, 3)}, 0), 0);
+  HPALETTE p = MakePalette({RGB(1, 2, 3)}, 0);
   EXPECT_NE(p, 0);
   DeleteObject(p);
 }

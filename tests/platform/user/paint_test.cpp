@@ -1,6 +1,7 @@
 // Painting: update regions and WM_PAINT, clipping of device contexts by
 // children and windows above, scrolling the screen, and scroll bars that
 // change the client area.
+#include "tests/support/palette.h"
 #include "user_fixture.h"
 
 namespace usertest {
@@ -353,11 +354,8 @@ TEST_F(EightBitPaint, ARealisationThatChangesTheSystemPaletteTellsEveryTopLevelW
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(a, 0, 0, 10, 10);
   Pump();
-  struct {
-    WORD version, count;
-    PALETTEENTRY entries[2];
-  } lp{0x300, 2, {{10, 20, 30, PC_NOCOLLAPSE}, {40, 50, 60, PC_NOCOLLAPSE}}};
-  HPALETTE palette = CreatePalette((const LOGPALETTE*)&lp);
+  HPALETTE palette =
+      testsupport::MakePalette({{10, 20, 30, PC_NOCOLLAPSE}, {40, 50, 60, PC_NOCOLLAPSE}});
   HDC dc = GetDC(child);
   HPALETTE old = SelectPalette(dc, palette, FALSE);
   Log().clear();
