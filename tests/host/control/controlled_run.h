@@ -15,14 +15,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/platform/display/window/xvfb.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_leaks.h"
 
 namespace controltest {
 
@@ -43,7 +42,8 @@ class ControlledRun {
   // otherwise the run serves that socket and this host connects to it once
   // it is served (or only waits for that, without `connect`).
   ControlledRun(const ScratchDir& dir, std::vector<std::string> options, const std::string& socket,
-                bool connect = true) {
+                bool connect = true)
+      : leaks_(dir.path()) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     int watch = -1;
@@ -53,8 +53,6 @@ class ControlledRun {
     }
     std::string stderrPath = (dir.path() / "stderr").string();
     stderr_ = stderrPath;
-    std::string suppressions = (dir.path() / "lsan.supp").string();
-    std::ofstream(suppressions) << XSERVER_LEAK_SUPPRESSIONS;
     std::vector<std::string> args = {kDorvik, "--control", socket.empty() ? "-" : socket};
     args.insert(args.end(), options.begin(), options.end());
     pid_ = fork();
@@ -63,8 +61,6 @@ class ControlledRun {
       dup2(out[1], STDOUT_FILENO);
       int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, STDERR_FILENO);
-      // A windowed run keeps what the X libraries allocate until it ends.
-      setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -195,6 +191,8 @@ class ControlledRun {
     }
   }
 
+  // A windowed run keeps what the X libraries allocate until it ends.
+  testsupport::ChildLeakSuppressions leaks_;
   pid_t pid_ = -1;
   bool served_ = false;
   bool waited_ = false;

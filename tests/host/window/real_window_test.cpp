@@ -12,9 +12,10 @@
 #include "host/host_windows.h"
 #include "tests/platform/display/window/xvfb.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_leaks.h"
 #include "tests/support/x_user.h"
 #include "win16/run.h"
-// (the leak suppressions of the X libraries are declared by the session test)
+// (this program's own leak suppressions are declared by the session test)
 
 namespace {
 
@@ -82,9 +83,6 @@ class RealWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.Running()) << "Xvfb did not start";
     ASSERT_TRUE(user_.Connected());
-    // What the X and SDL libraries keep until the process ends is no leak of ours.
-    WriteFile(dir_ / "lsan", XSERVER_LEAK_SUPPRESSIONS);
-    setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan")).c_str(), 1);
   }
 
   // Starts dorvik with args and the event log in the scratch folder, and
@@ -127,6 +125,7 @@ class RealWindow : public testing::Test {
   XServer server_;
   XUser user_;
   ScratchDir dir_;
+  testsupport::ChildLeakSuppressions leaks_{dir_.path()};
   std::unique_ptr<ChildProcess> dorvik_;
   Window window_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "host/show_file.h"
 #include "tests/platform/display/window/xvfb.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_leaks.h"
 
 extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
 

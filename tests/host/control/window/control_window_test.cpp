@@ -3,6 +3,7 @@
 
 #include "tests/host/control/controlled_run.h"
 #include "tests/platform/display/window/xvfb.h"
+#include "tests/support/x_leaks.h"
 
 extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }
 

@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "runtime/clock.h"
 #include "tests/platform/display/window/xvfb.h"
+#include "tests/support/x_leaks.h"
 #include "windows.h"
 #include "win16/run.h"
 

@@ -110,6 +110,3 @@ class XServer {
   xvfb::Server own_;
   std::string display_;
 };
-
-// Allocations the X, SDL and D-Bus libraries keep until the process ends.
-#define XSERVER_LEAK_SUPPRESSIONS "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\n"
