@@ -2,7 +2,6 @@
 // fixture and hostile picture, `unpack` gives the picture Dorvik shows, and
 // `pack` picks the smallest method.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "win16/run.h"
 
 namespace {
 
@@ -178,27 +179,6 @@ TEST_F(PicpackTest, UnpackGivesTheRowsOfTheSourceBitmap) {
   }
 }
 
-struct Rgb {
-  int width = 0, height = 0;
-  Bytes pixels;
-};
-
-Rgb ReadPng(const fs::path& path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  Rgb image;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-  png.format = PNG_FORMAT_RGB;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-  }
-  png_image_free(&png);
-  return image;
-}
-
 // The PNG is the picture as Dorvik's screen shows it: the top left corner of
 // a snapshot of the host window showing the file; the plain BM file shows the
 // same.
@@ -209,18 +189,21 @@ TEST_F(PicpackTest, UnpackGivesThePictureDorvikShows) {
     fs::path source = kFixtures / name;
     ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + png.string()).status) << name;
     ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + bm.string()).status) << name;
-    Rgb unpacked = ReadPng(png);
+    run::RgbImage unpacked;
+    ASSERT_TRUE(run::ReadPng(png.string(), &unpacked)) << name;
     ASSERT_GT(unpacked.width, 0) << name;
     for (const fs::path& shown : {source, bm}) {
       fs::path snapshot = dir_ / "snapshot.png";
       Result r =
           Run(kDorvik + " --headless " + shown.string() + " --snapshot " + snapshot.string());
       ASSERT_EQ(0, r.status) << name << r.err;
-      Rgb screen = ReadPng(snapshot);
+      run::RgbImage screen;
+      ASSERT_TRUE(run::ReadPng(snapshot.string(), &screen)) << name;
       ASSERT_GE(screen.width, unpacked.width);
+      ASSERT_GE(screen.height, unpacked.height);
       for (int y = 0; y < unpacked.height; y++) {
-        const uint8_t* row = screen.pixels.data() + static_cast<size_t>(y) * screen.width * 3;
-        const uint8_t* want = unpacked.pixels.data() + static_cast<size_t>(y) * unpacked.width * 3;
+        const uint8_t* row = screen.rgb.data() + static_cast<size_t>(y) * screen.width * 3;
+        const uint8_t* want = unpacked.rgb.data() + static_cast<size_t>(y) * unpacked.width * 3;
         ASSERT_EQ(0, std::memcmp(row, want, static_cast<size_t>(unpacked.width) * 3))
             << name << " shown from " << shown.filename() << ", row " << y;
       }
