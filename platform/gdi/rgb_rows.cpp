@@ -17,14 +17,35 @@ void PlainRow(const uint8_t* row, int width, uint8_t* out) {
   }
 }
 
-// The colours of 5-6-5 pixels, `bytes` (3 or 4) a pixel.
-void PlainColours(const uint8_t* row, int width, int bytes, uint8_t* out) {
-  for (int x = 0; x < width; ++x, row += 2, out += bytes) {
-    uint32_t p = row[0] | row[1] << 8, r = p >> 11, g = p >> 5 & 0x3F, b = p & 0x1F;
-    out[0] = static_cast<uint8_t>(b << 3 | b >> 2);
-    out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-    out[2] = static_cast<uint8_t>(r << 3 | r >> 2);
-    if (bytes == 4) out[3] = 0;
+// The colour of a 5-6-5 pixel as blue | green << 8 | red << 16, each field
+// moved to the top of its byte and its top bits repeated below it.
+uint32_t Widened(uint32_t p) {
+  uint32_t v = (p & 0xF800) << 8 | (p & 0x07E0) << 5 | (p & 0x001F) << 3;
+  return v | (v >> 5 & 0x070007) | (v >> 6 & 0x000300);
+}
+
+// The colours of 5-6-5 pixels, Bytes (3 or 4) a pixel: 64 at a time widened
+// into words (a loop the compiler vectorises), whose first Bytes bytes are
+// then stored, on 3 four pixels in 12 bytes at a time.
+template <int Bytes>
+void PlainColours(const uint8_t* row, int width, uint8_t* out) {
+  uint32_t wide[64];
+  for (int x = 0; x < width; x += 64, row += 128) {
+    int n = std::min(width - x, 64), i = 0;
+    for (int k = 0; k < n; ++k) {
+      uint16_t p;
+      std::memcpy(&p, row + 2 * k, 2);
+      wide[k] = Widened(p);
+    }
+    if constexpr (Bytes == 3) {
+      for (; i + 4 <= n; i += 4, out += 12) {
+        uint64_t low = wide[i] | uint64_t{wide[i + 1]} << 24 | uint64_t{wide[i + 2]} << 48;
+        uint32_t high = wide[i + 2] >> 16 | wide[i + 3] << 8;
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, 4);
+      }
+    }
+    for (; i < n; ++i, out += Bytes) std::memcpy(out, &wide[i], Bytes);
   }
 }
 
@@ -69,51 +90,73 @@ VECTOR_TARGET void VectorRow(const uint8_t* row, int width, bool streamed, uint8
   if (streamed) _mm_sfence();  // the streamed lines are ordered before what follows
 }
 
-// The byte orders that place, for 32 pixels, the bytes of their words of
-// green << 8 | blue (0 to 63) and of red (64 to 127) as bytes (3 or 4) a
-// pixel: blue, green, red and, on 4, the red word's zero high byte.
-struct Scatter {
-  alignas(64) uint8_t first[64]{};
-  alignas(64) uint8_t second[64]{};
-  constexpr explicit Scatter(int bytes) {
-    for (int k = 0; k < 32 * bytes && k < 128; ++k) {
-      int p = k / bytes, c = k % bytes;
-      uint8_t from = static_cast<uint8_t>(c < 2 ? 2 * p + c : 64 + 2 * p + (c - 2));
-      (k < 64 ? first[k] : second[k - 64]) = from;
-    }
+// How 64 pixels (128 bytes of words) become 64 * Bytes bytes of colours
+// (Bytes 3 or 4). Out vector v first gathers into each 64-bit lane the (at
+// most 4) words its 8 bytes come from (`words`; the bytes not in `used` are
+// 0). Each byte is then made of two 8-bit windows of its lane: one with the
+// field at its top (`high`), one with the field's top bits at its bottom
+// (`low`), joined where `top` has bits. The zero fourth byte of a pixel on 4
+// is a window of its lane's empty upper half.
+template <int Bytes>
+struct Widening {
+  alignas(64) uint8_t words[Bytes][64]{};
+  alignas(64) uint8_t high[Bytes][64]{};
+  alignas(64) uint8_t low[Bytes][64]{};
+  alignas(64) uint8_t top[Bytes][64]{};
+  __mmask64 used[Bytes]{};  // the bytes of `words` that hold a word, the others 0
+  constexpr Widening() {
+    constexpr int kOffset[3] = {0, 5, 11}, kWidth[3] = {5, 6, 5};  // blue, green, red
+    for (int v = 0; v < Bytes; ++v)
+      for (int lane = 0; lane < 8; ++lane) {
+        int start = 64 * v + 8 * lane, first = start / Bytes, last = (start + 7) / Bytes;
+        for (int i = 0; i < 8; ++i) {
+          int at = 8 * lane + i, pixel = first + i / 2;
+          words[v][at] = static_cast<uint8_t>(2 * pixel + i % 2);
+          if (pixel <= last) used[v] |= __mmask64{1} << at;
+          int slot = (start + i) / Bytes - first, c = (start + i) % Bytes;
+          if (c == 3) {
+            high[v][at] = low[v][at] = 32, top[v][at] = 0xFF;
+            continue;
+          }
+          int bits = 16 * slot + kOffset[c];
+          high[v][at] = static_cast<uint8_t>((bits + kWidth[c] - 8) & 63);
+          low[v][at] = static_cast<uint8_t>(bits + 2 * kWidth[c] - 8);
+          top[v][at] = static_cast<uint8_t>(0xFF << (8 - kWidth[c]));
+        }
+      }
   }
 };
-constexpr Scatter kScatter3(3), kScatter4(4);
+template <int Bytes>
+constexpr Widening<Bytes> kWidening{};
 
 // The constant whose ternary logic takes bits of a where c has them, else b's.
 constexpr int kBlend = 0xE4;
 
-// 32 pixels at a time: each word widened in place into green << 8 | blue and
-// into red, by shifts and bitwise blends, and the bytes of both permuted into
-// the row's. The last, partial, piece is read and written through masks.
-VECTOR_TARGET void VectorColours(const uint8_t* row, int width, int bytes, uint8_t* out) {
-  const Scatter& scatter = bytes == 3 ? kScatter3 : kScatter4;
-  const __m512i first = _mm512_load_si512(scatter.first);
-  const __m512i second = _mm512_load_si512(scatter.second);
-  const __m512i highSix = _mm512_set1_epi16(static_cast<short>(0xFC00));
-  const __m512i highFive = _mm512_set1_epi16(0x00F8), highByte = _mm512_set1_epi16(0xFF00);
-  for (int x = 0; x < width; x += 32, row += 64, out += 32 * bytes) {
-    int n = width - x < 32 ? width - x : 32;
-    __m512i w = _mm512_maskz_loadu_epi8(FirstBytes(2 * n), row);
-    // Green: its six bits at the top of the high byte and its top two below.
-    __m512i g = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w, 5), _mm512_srli_epi16(w, 1), highSix,
-                                          kBlend);
-    // Blue: its five bits at the top of the low byte and its top three below.
-    __m512i b = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w, 3), _mm512_srli_epi16(w, 2),
-                                          highFive, kBlend);
-    __m512i gb = _mm512_ternarylogic_epi32(g, b, highByte, kBlend);
-    // Red: its five bits at the top of the low byte, its top three below, and
-    // a zero high byte.
-    __m512i r = _mm512_ternarylogic_epi32(_mm512_srli_epi16(w, 8), _mm512_srli_epi16(w, 13),
-                                          highFive, kBlend);
-    _mm512_mask_storeu_epi8(out, FirstBytes(bytes * n), _mm512_permutex2var_epi8(gb, first, r));
-    _mm512_mask_storeu_epi8(out + 64, FirstBytes(bytes * n - 64),
-                            _mm512_permutex2var_epi8(gb, second, r));
+// The 8-bit windows of the 64-bit lanes that starts gives, a byte each. (The
+// zero-masking form, all bytes kept: g++ 12's plain form warns of its
+// undefined source.)
+VECTOR_TARGET inline __m512i Windows(__m512i starts, __m512i lanes) {
+  return _mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, starts, lanes);
+}
+
+// 64 pixels at a time, each out vector by a byte permute, two multishifts
+// and a blend; the last, partial, piece is read and written through masks.
+template <int Bytes>
+VECTOR_TARGET void VectorColours(const uint8_t* row, int width, uint8_t* out) {
+  const Widening<Bytes>& table = kWidening<Bytes>;
+  for (int x = 0; x < width; x += 64, row += 128, out += 64 * Bytes) {
+    int n = width - x < 64 ? width - x : 64;
+    __m512i first = _mm512_maskz_loadu_epi8(FirstBytes(2 * n), row);
+    __m512i second = _mm512_maskz_loadu_epi8(FirstBytes(2 * n - 64), row + 64);
+    for (int v = 0; v < Bytes; ++v) {
+      __m512i lanes = _mm512_maskz_permutex2var_epi8(table.used[v], first,
+                                                     _mm512_load_si512(table.words[v]), second);
+      __m512i high = Windows(_mm512_load_si512(table.high[v]), lanes);
+      __m512i low = Windows(_mm512_load_si512(table.low[v]), lanes);
+      __m512i colours =
+          _mm512_ternarylogic_epi32(high, low, _mm512_load_si512(table.top[v]), kBlend);
+      _mm512_mask_storeu_epi8(out + 64 * v, FirstBytes(Bytes * n - 64 * v), colours);
+    }
   }
 }
 #endif
@@ -151,9 +194,9 @@ void Rgb565RowToColours(const uint8_t* row, int width, int bits, uint8_t* out,
                         RgbRowMethod method) {
 #if defined(__x86_64__)
   if (method == RgbRowMethod::kVector && VectorAvailable())
-    return VectorColours(row, width, bits / 8, out);
+    return bits == 24 ? VectorColours<3>(row, width, out) : VectorColours<4>(row, width, out);
 #endif
-  PlainColours(row, width, bits / 8, out);
+  bits == 24 ? PlainColours<3>(row, width, out) : PlainColours<4>(row, width, out);
 }
 
 }  // namespace gdi
