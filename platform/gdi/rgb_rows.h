@@ -9,9 +9,9 @@
 
 namespace gdi {
 
-// How the rows are converted: pixel by pixel, or 32 pixels at a time by vector
-// byte permutes where the processor has them (x86-64 with AVX-512 VBMI). Both
-// give the same bytes.
+// How the rows are converted: in plain code, or 32 or 64 pixels at a time by
+// vector byte permutes where the processor has them (x86-64 with AVX-512
+// VBMI). Both give the same bytes.
 enum class RgbRowMethod { kPlain, kVector };
 
 // Writes the width pixels (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 of the
