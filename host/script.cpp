@@ -60,12 +60,14 @@ const KeyName kKeys[] = {
     {"F1", VK_F1},
 };
 
-// Messages whose lParam Dorvik or the platform reads as a pointer, where a
-// plain number would be dereferenced. A path is sent with show-raw.
-const struct {
+struct NamedMessage {
   UINT code;
   const char* name;
-} kPointerMessages[] = {
+};
+
+// Messages whose lParam Dorvik or the platform reads as a pointer, where a
+// plain number would be dereferenced. A path is sent with show-raw.
+const NamedMessage kPointerMessages[] = {
     {WM_CREATE, "WM_CREATE"},
     {WM_SETTEXT, "WM_SETTEXT"},
     {WM_GETTEXT, "WM_GETTEXT"},
@@ -82,6 +84,17 @@ const struct {
     {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
     {WM_GETDLGCODE, "WM_GETDLGCODE"},
     {HM_SHOWFILE, "HM_SHOWFILE"},
+};
+
+// The messages that only the system sends, as it makes or destroys a window:
+// the program takes them as its window's start or end, and would set up its
+// state again (leaking what it holds) or release it all while its windows
+// stay.
+const NamedMessage kLifetimeMessages[] = {
+    {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_CREATE, "WM_CREATE"},
+    {WM_DESTROY, "WM_DESTROY"},
+    {WM_NCDESTROY, "WM_NCDESTROY"},
 };
 
 // Decimal with an optional minus, or 0x hex.
@@ -202,7 +215,7 @@ class Parser {
         for (int i = 0; i < step_->count && i < 2; ++i)
           if (step_->numbers[i] < 0 || step_->numbers[i] > 0xFFFF)
             return Fail(i == 0 ? "CODE is 16 bits" : "WPARAM is 16 bits");
-        return PlainLParam();
+        return PlainLParam() && NotLifetimeMessage();
       case Command::Key:
         return Arguments(1, 1) && KeyArgument();
       case Command::Click:
@@ -239,6 +252,14 @@ class Parser {
         return Fail(std::string("send: the LPARAM of ") + m.name +
                     " is a pointer and can only be 0" +
                     (m.code == HM_SHOWFILE ? " (show-raw sends a path)" : ""));
+    return true;
+  }
+
+  bool NotLifetimeMessage() {
+    for (const auto& m : kLifetimeMessages)
+      if (m.code == static_cast<UINT>(step_->numbers[0]))
+        return Fail(std::string("send: ") + m.name +
+                    " is sent only by the system, as it makes or destroys a window");
     return true;
   }
 

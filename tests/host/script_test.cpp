@@ -142,6 +142,16 @@ TEST(ScriptParser, RejectsBadLinesWithTheirNumber) {
        "line 1: send: the LPARAM of WM_GETTEXT is a pointer and can only be 0"},
       {"send 0x83 1 8", "line 1: send: the LPARAM of WM_NCCALCSIZE is a pointer and can only be 0"},
       {"send 1 0 4", "line 1: send: the LPARAM of WM_CREATE is a pointer and can only be 0"},
+      {"send 1",
+       "line 1: send: WM_CREATE is sent only by the system, as it makes or destroys a "
+       "window"},
+      {"send 2 0 0",
+       "line 1: send: WM_DESTROY is sent only by the system, as it makes or destroys a window"},
+      {"send 0x81",
+       "line 1: send: WM_NCCREATE is sent only by the system, as it makes or "
+       "destroys a window"},
+      {"send 0x82 1",
+       "line 1: send: WM_NCDESTROY is sent only by the system, as it makes or destroys a window"},
       {"key F13", "line 1: unknown key \"F13\""},
       {"key ctrl+", "line 1: unknown key \"\""},
       {"answer yes", "line 1: answer: ok, cancel, retry, default or manual"},
