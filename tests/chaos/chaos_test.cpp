@@ -1,11 +1,11 @@
 // A seeded random host: each session is one `dorvik --headless` run of a
 // generated host script (windows made, attached and re-attached, good and
 // broken pictures and scripts shown, resizes, keys, clicks, waits, the About
-// box, answer policies, destruction and closing, also while a question, a
-// message box or the About box is open or a load is under way); the next
-// session restarts
-// Dorvik. Every session must end normally: no crash, no sanitizer report, no
-// leaked object (status 3). A failure names its seed and keeps its script;
+// box, answer policies, any message sent, destruction and closing, also while
+// a question, a message box or the About box is open or a load is under way);
+// the next session restarts Dorvik. Every session must end normally: no
+// crash, no sanitizer report, no leaked object (status 3). A failure names its
+// seed and keeps its script;
 //   DORVIK_CHAOS_SEED=N ctest --test-dir BUILD -R Chaos
 // replays one seed alone.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class Host {
     out << "window host " << Between(64, 640) << " " << Between(48, 480) << "\nattach\n";
     for (int i = 0; i < steps; i++) {
       const std::string& name = windows[Between(0, static_cast<int>(windows.size()) - 1)];
-      switch (Between(0, 20)) {
+      switch (Between(0, 21)) {
         case 0:
           windows.push_back("w" + std::to_string(windows.size()));
           out << "window " << windows.back() << " " << Between(1, 800) << " " << Between(1, 600)
@@ -115,6 +115,12 @@ class Host {
             out << "answer manual\n"
                 << Pick(awkward_) << "\n"
                 << (Between(0, 1) ? std::string("close") : "destroy " + name) << "\n";
+          break;
+        case 21:
+          // Any message but those that `send` refuses (WM_NCCREATE, WM_CREATE,
+          // WM_DESTROY, WM_NCDESTROY), with any WPARAM.
+          if (int code = Between(0, 0x7FF); code != 1 && code != 2 && code != 0x81 && code != 0x82)
+            out << "send " << code << " " << Between(0, 0xFFFF) << "\n";
           break;
       }
     }
