@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "gdi/dc.h"
 #include "gdi/dib.h"
+#include "gdi/index_rows.h"
 #include "gdi/palette.h"
 #include "gdi/rgb_rows.h"
 #include "gdi/surface.h"
@@ -113,7 +115,8 @@ class DibValues {
 // ---- Row fast paths ---------------------------------------------------------
 // From 8-, 16- and 24-bit surfaces to 8-bit (from 8 bits only), 16-, 24- and
 // 32-bit DIBs. They write what PutValue writes: the value of each of the 256
-// pixels of an 8-bit surface is looked up once in DibValues, 16-bit pixels
+// pixels of an 8-bit surface is looked up once in DibValues (and 8-bit rows
+// are then made by IndexRows, a row of table look-ups), 16-bit pixels
 // are widened a row at a time into 24- and 32-bit DIB rows (else through
 // PixelToRgb's table), and 24-bit pixels already are the blue-green-red bytes
 // of 24-bit DIB rows.
@@ -140,7 +143,7 @@ void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& valu
     const COLORREF* wide = Bpp == 2 ? Rgb565Colors().data() : nullptr;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = in + x * Bpp;
-      PutValue(out, Bits, x, Bits == 8 ? values[p[0]] : SurfaceRgb<Bpp>(p, values, wide));
+      PutValue(out, Bits, x, SurfaceRgb<Bpp>(p, values, wide));
     }
   }
 }
@@ -151,7 +154,7 @@ template <int Bpp>
 RowFunction FastRowFor(int bits) {
   switch (bits) {
     case 8:
-      return Bpp == 1 ? FastRow<1, 8> : nullptr;
+      return nullptr;  // from 8 bits through IndexRows
     case 16:
       return FastRow<Bpp, 16>;
     case 24:
@@ -194,13 +197,16 @@ void SurfaceToDibPerPixel(const DibFormat& f, const DibTable& table, const Surfa
 void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, int first, int count,
                   uint8_t* out) {
   RowFunction rowOf = FastRowFor(f.bits, s.depth);
-  if (!rowOf) return SurfaceToDibPerPixel(f, table, s, first, count, out);
+  bool indexes = s.depth == 8 && f.bits == 8;
+  if (!rowOf && !indexes) return SurfaceToDibPerPixel(f, table, s, first, count, out);
   // On 8 bits: each system index's colour, or its DIB index for 8-bit DIBs.
   std::array<COLORREF, 256> values{};
   if (s.depth == 8) {
     DibValues lookup(f, table, s.depth);
     for (uint32_t p = 0; p < 256; ++p) values[p] = lookup.Of(p);
   }
+  std::optional<IndexRows> indexRows;
+  if (indexes) indexRows.emplace(values, 1, false);
   int width = std::min(f.width, s.width);
   size_t used = static_cast<size_t>(width) * f.bits / 8;
   size_t surfaceStride = static_cast<size_t>(s.width) * BytesPerPixel(s.depth);
@@ -212,7 +218,11 @@ void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, i
       std::memset(row, 0, f.stride);
       continue;
     }
-    rowOf(&s.pixels[y * surfaceStride], width, values, row);
+    const uint8_t* in = &s.pixels[y * surfaceStride];
+    if (indexRows)
+      indexRows->Convert(in, width, row);
+    else
+      rowOf(in, width, values, row);
     std::memset(row + used, 0, f.stride - used);
   }
 }
