@@ -3,9 +3,11 @@
 // addressed straight through. Blocks and bitmaps share the run's memory
 // limits (runtime/memory.h).
 //
-// Every block starts as zeroes, asked for or not: fresh memory, so that a
-// program that never writes a block sees the same bytes in every run, and a
-// large block costs no memory until it is written.
+// A block is fresh memory: zeroes, or, unless GMEM_ZEROINIT asks for zeroes,
+// the bytes left by a block or bitmap of its size freed lately. Either way a
+// run sees the same bytes every time it is made, a large block of fresh pages
+// costs no memory until it is written, and no block is cleared only to be
+// overwritten at once.
 #include "kernel/kernel_parts.h"
 
 #include <algorithm>
@@ -49,7 +51,8 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   if (bytes > runtime::CurrentMemoryLimits().block || !block.memory.Take(bytes)) return 0;
   block.flags = flags;
   try {
-    block.data = runtime::FreshBytes(bytes);
+    block.data =
+        runtime::FreshBytes(bytes, runtime::FreshAllocator<uint8_t>((flags & GMEM_ZEROINIT) != 0));
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -88,8 +88,9 @@ uint64_t g_run = 1;
 }  // namespace
 
 void* AllocateFresh(size_t bytes, bool zeroed) {
-  if (bytes < kOwnPages)
-    return zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+  // Small ranges are zeroed either way: what the C heap leaves in them
+  // includes its own pointers, which differ from run to run.
+  if (bytes < kOwnPages) return std::calloc(bytes ? bytes : 1, 1);
   size_t size = MappedBytes(bytes);
   // A range freed lately comes first, zeroes or not: its pages are in memory
   // already, and clearing them costs less than faulting in fresh ones.

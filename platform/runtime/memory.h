@@ -17,20 +17,21 @@ void StartMemory(const run::MemoryLimits& limits);
 const run::MemoryLimits& CurrentMemoryLimits();
 uint64_t MemoryLeft();
 
-// Fresh memory, or null: zeroes, or (unless `zeroed`) bytes that the caller
-// overwrites before anything reads them. Small ranges come from calloc or
-// malloc; from 256 KiB on, the pages of a range of the size freed lately
-// (cleared again when zeroes are asked for: they are in memory already, and
-// clearing costs less than faults), or else fresh pages mapped for the range,
-// which take no memory until written. From 2 MiB on, a range starts on a 2 MiB
+// Fresh memory, or null: zeroes, or (unless `zeroed`) zeroes or the bytes
+// that this process last left in the range. Small ranges come from calloc;
+// from 256 KiB on, the pages of a range of the size freed lately (cleared
+// again when zeroes are asked for: they are in memory already, and clearing
+// costs less than faults), or else fresh pages mapped for the range, which
+// take no memory until written. From 2 MiB on, a range starts on a 2 MiB
 // boundary and is advised for 2 MiB pages where the system offers them; from
 // 8 MiB on, its size is whole 2 MiB pages.
 void* AllocateFresh(size_t bytes, bool zeroed = true);
 void FreeFresh(void* p, size_t bytes);  // bytes as allocated
 
 // Storage in fresh memory (AllocateFresh): zeroes (pages of a large range
-// are only touched when written), or for bytes that are about to be written
-// whole, bytes not yet set; sizing constructs nothing. A vector of it holds
+// are only touched when written), or bytes not set for it (for bytes about to
+// be written whole, or a global block asked for without zeroes); sizing
+// constructs nothing. A vector of it holds
 // those bytes only when made at its size, never when grown after shrinking.
 template <class T>
 struct FreshAllocator {

@@ -92,17 +92,27 @@ TEST_F(GlobalMemoryTest, LiveBlocksAreCounted) {
   EXPECT_EQ(Live("global"), before);
 }
 
-TEST_F(GlobalMemoryTest, BlocksStartAsZeroesAskedForOrNot) {
+// A block asked for with zeroes, or a small one, holds zeroes even where a
+// block of its size has just been freed dirty; a large one asked for without
+// holds zeroes or, all of it, what that block left.
+TEST_F(GlobalMemoryTest, BlocksHoldZeroesOrWhatAFreedBlockLeft) {
   StartRun();
-  for (UINT flags : {UINT{GMEM_MOVEABLE}, UINT{GHND}, UINT{GMEM_FIXED}}) {
-    for (int round = 0; round < 2; ++round) {
-      HGLOBAL h = GlobalAlloc(flags, 5000);
-      auto* p = static_cast<BYTE*>(GlobalLock(h));
-      ASSERT_NE(p, nullptr);
-      EXPECT_EQ(std::count(p, p + 5000, 0), 5000) << flags;
-      std::memset(p, 0x5A, 5000);  // not seen by the next block
-      GlobalUnlock(h);
-      GlobalFree(h);
+  for (DWORD size : {DWORD{5000}, DWORD{1 << 20}}) {
+    for (UINT flags : {UINT{GMEM_MOVEABLE}, UINT{GHND}, UINT{GMEM_FIXED}}) {
+      bool zeroes = (flags & GMEM_ZEROINIT) || size < 256 * 1024;
+      for (int round = 0; round < 2; ++round) {
+        HGLOBAL h = GlobalAlloc(flags, size);
+        auto* p = static_cast<BYTE*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        auto cleared = std::count(p, p + size, 0), left = std::count(p, p + size, 0x5A);
+        if (zeroes)
+          EXPECT_EQ(cleared, size) << size << " flags " << flags;
+        else
+          EXPECT_TRUE(cleared == size || left == size) << size << " flags " << flags;
+        std::memset(p, 0x5A, size);
+        GlobalUnlock(h);
+        GlobalFree(h);
+      }
     }
   }
 }
