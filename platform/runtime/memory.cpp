@@ -38,17 +38,22 @@ constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kOwnPages = 256 * 1024;      // smaller ranges come from the C heap
 constexpr size_t kHugeRange = 4 * kHugePage;  // from here on, sizes are whole 2 MiB pages
-constexpr size_t kSpareBytes = 64u << 20;     // ranges kept for reuse, in all
+constexpr size_t kSpareBytes = 128u << 20;    // ranges kept for reuse, in all (at most)
 
 size_t MappedBytes(size_t bytes) {
   size_t unit = bytes >= kHugeRange ? kHugePage : kPage;
   return (bytes + unit - 1) / unit * unit;
 }
 
+run::MemoryLimits g_limits = run::DefaultMemoryLimits();
+uint64_t g_used = 0;
+uint64_t g_run = 1;
+
 // Ranges freed lately, kept for the next of their size: pictures come and go
 // all the time (a copy per animation sequence, a picture shown after another
 // of its size), and reused pages cost no faults and, for bytes that are
-// written whole, no clearing.
+// written whole, no clearing. They hold up to 128 MiB (a large picture's
+// block and bitmap), and never more than the run's memory total.
 struct Range {
   void* start;
   size_t size;
@@ -68,22 +73,19 @@ void* TakeSpare(size_t size) {
 }
 
 void KeepSpare(void* p, size_t size) {
-  if (size > kSpareBytes) {
+  size_t limit = std::min<uint64_t>(kSpareBytes, g_limits.total);
+  if (size > limit) {
     munmap(p, size);
     return;
   }
   g_spares.push_back({p, size});
   g_spareBytes += size;
-  while (g_spareBytes > kSpareBytes) {  // the oldest go first
+  while (g_spareBytes > limit) {  // the oldest go first
     g_spareBytes -= g_spares.front().size;
     munmap(g_spares.front().start, g_spares.front().size);
     g_spares.erase(g_spares.begin());
   }
 }
-
-run::MemoryLimits g_limits = run::DefaultMemoryLimits();
-uint64_t g_used = 0;
-uint64_t g_run = 1;
 
 }  // namespace
 
