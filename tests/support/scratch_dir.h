@@ -1,13 +1,27 @@
 // A folder of its own under the temporary directory, removed with everything
-// in it: for tests and benchmarks that write files.
+// in it, and whole files read and written: for tests and benchmarks that
+// write files.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace testsupport {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 class ScratchDir {
  public:

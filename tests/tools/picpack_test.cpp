@@ -9,47 +9,31 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "win16/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 const std::string kTool = DORVIK_BINARY_DIR "/dorvik-picpack";
 const std::string kDorvik = DORVIK_BINARY_DIR "/dorvik";
 const fs::path kFixtures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures";
 const fs::path kHostile = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
-std::string Text(const fs::path& path) {
-  Bytes b = ReadFile(path);
-  return std::string(b.begin(), b.end());
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);
+uint32_t Get32(const std::string& s, size_t at) {
+  auto b = [&](size_t i) { return uint32_t{static_cast<uint8_t>(s[at + i])}; };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
 }
 
 // A folder of the test's own.
 class PicpackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / ("dorvik-picpack-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   struct Result {
     int status;
     std::string out, err;
@@ -59,9 +43,10 @@ class PicpackTest : public ::testing::Test {
     fs::path out = dir_ / "stdout", err = dir_ / "stderr";
     int raw =
         std::system((command + " >" + out.string() + " 2>" + err.string() + " </dev/null").c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(out), Text(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 std::vector<fs::path> Pictures() {
@@ -168,14 +153,12 @@ TEST_F(PicpackTest, UnpackGivesTheRowsOfTheSourceBitmap) {
     fs::path out = dir_ / (std::string(c.container) + ".bmp");
     Result r = Run(kTool + " unpack " + (kFixtures / c.container).string() + " " + out.string());
     ASSERT_EQ(0, r.status) << c.container << r.err;
-    Bytes got = ReadFile(out), want = ReadFile(kFixtures / c.source);
+    std::string got = ReadFile(out), want = ReadFile(kFixtures / c.source);
     ASSERT_GE(got.size(), 54u);
     size_t gotStart = Get32(got, 10), wantStart = Get32(want, 10);
-    EXPECT_EQ(Bytes(want.begin() + 14 + 40, want.begin() + wantStart),
-              Bytes(got.begin() + 14 + 40, got.begin() + gotStart))
+    EXPECT_EQ(want.substr(14 + 40, wantStart - 54), got.substr(14 + 40, gotStart - 54))
         << c.container << ": colour table";
-    EXPECT_EQ(Bytes(want.begin() + wantStart, want.end()), Bytes(got.begin() + gotStart, got.end()))
-        << c.container << ": rows";
+    EXPECT_EQ(want.substr(wantStart), got.substr(gotStart)) << c.container << ": rows";
   }
 }
 
