@@ -154,7 +154,7 @@ template <int Bpp>
 RowFunction FastRowFor(int bits) {
   switch (bits) {
     case 8:
-      return nullptr;  // from 8 bits through IndexRows
+      return nullptr;  // 8-bit surfaces go through IndexRows, others pixel by pixel
     case 16:
       return FastRow<Bpp, 16>;
     case 24:
