@@ -79,18 +79,18 @@ VECTOR_TARGET void VectorRow(const std::array<std::array<uint8_t, 256>, 3>& plan
 }  // namespace
 
 IndexRows::IndexRows(const std::array<uint32_t, 256>& pixels, int bytesPerPixel, bool streamed,
-                     Method method)
+                     VectorMethod method)
     : pixels_(pixels),
       bytesPerPixel_(bytesPerPixel),
       streamed_(streamed),
-      method_(VectorAvailable() ? method : Method::kPlain) {
+      method_(UsableMethod(method)) {
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 256; ++i) planes_[k][i] = static_cast<uint8_t>(pixels[i] >> 8 * k);
 }
 
 void IndexRows::Convert(const uint8_t* row, int width, uint8_t* out) const {
 #if defined(__x86_64__)
-  if (method_ == Method::kVector) {
+  if (method_ == VectorMethod::kVector) {
     switch (bytesPerPixel_) {
       case 1:
         return VectorRow<1>(planes_, row, width, streamed_, out);

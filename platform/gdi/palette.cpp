@@ -317,12 +317,12 @@ VECTOR_TARGET size_t MatchGroups(const uint8_t* colours, size_t groups,
 }  // namespace
 #endif
 
-NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, Method method)
+NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, VectorMethod method)
     : candidates_(candidates),
       least_(candidates.size()),
       cells_(1 << 15, kUnmet),
       answers_(kSlack),
-      method_(VectorAvailable() ? method : Method::kPlain) {
+      method_(UsableMethod(method)) {
   for (uint8_t c : candidates_) {
     const PALETTEENTRY& e = SystemPalette()[c];
     channels_[0].push_back(e.peRed);
@@ -341,7 +341,7 @@ NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, Method method)
 void NearestGrid::Match(const uint8_t* colours, int step, size_t count, uint8_t* out) {
   size_t done = 0;
 #if defined(__x86_64__)
-  if (method_ == Method::kVector)
+  if (method_ == VectorMethod::kVector)
     done = step == 3 ? MatchVector<3>(colours, count, out) : MatchVector<4>(colours, count, out);
 #endif
   if (step == 3)

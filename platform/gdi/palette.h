@@ -44,16 +44,12 @@ class ColorMatcher {
 // colours: RGB space in cells of 8 x 8 x 8 values, each worked out when first
 // met. A cell whose colours all have one nearest candidate points to a block
 // of 512 of that answer, shared with other such cells; any other has a block
-// of the answers of its 512 colours.
+// of the answers of its 512 colours. Colours are matched one at a time, or
+// (the vector method) 16 at a time by vector gathers.
 class NearestGrid {
  public:
-  // How colours are matched: one at a time, or 16 at a time by vector gathers
-  // where the processor has them (x86-64 with AVX-512 VBMI). Both give the
-  // same answers.
-  enum class Method { kPlain, kVector };
-
   explicit NearestGrid(const std::vector<uint8_t>& candidates,
-                       Method method = VectorAvailable() ? Method::kVector : Method::kPlain);
+                       VectorMethod method = UsableMethod());
   // The system index of each of count colours given as blue, green and red
   // bytes, a colour every step (3 or 4) bytes.
   void Match(const uint8_t* colours, int step, size_t count, uint8_t* out);
@@ -92,7 +88,7 @@ class NearestGrid {
   std::vector<uint32_t> cells_;          // per cell: where its block starts in answers_, or kUnmet
   std::vector<uint8_t> answers_;         // blocks of 512, in the order of the key's place bits
   std::array<uint32_t, 256> oneAnswer_;  // where each answer's shared block starts, or kUnmet
-  Method method_;
+  VectorMethod method_;
   // The cell being met: the candidates that can be nearest, their channels,
   // and each colour's nearest once worked out (else -1).
   std::vector<uint16_t> list_;

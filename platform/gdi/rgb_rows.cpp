@@ -182,18 +182,17 @@ void RgbRowTo888(const uint8_t* row, int width, [[maybe_unused]] bool streamed, 
 }
 
 void RgbRowTo565(const uint8_t* row, int width, [[maybe_unused]] bool streamed, uint8_t* out,
-                 RgbRowMethod method) {
+                 [[maybe_unused]] VectorMethod method) {
 #if defined(__x86_64__)
-  if (method == RgbRowMethod::kVector && VectorAvailable())
-    return VectorRow(row, width, streamed, out);
+  if (UsableMethod(method) == VectorMethod::kVector) return VectorRow(row, width, streamed, out);
 #endif
   PlainRow(row, width, out);
 }
 
 void Rgb565RowToColours(const uint8_t* row, int width, int bits, uint8_t* out,
-                        RgbRowMethod method) {
+                        [[maybe_unused]] VectorMethod method) {
 #if defined(__x86_64__)
-  if (method == RgbRowMethod::kVector && VectorAvailable())
+  if (UsableMethod(method) == VectorMethod::kVector)
     return bits == 24 ? VectorColours<3>(row, width, out) : VectorColours<4>(row, width, out);
 #endif
   bits == 24 ? PlainColours<3>(row, width, out) : PlainColours<4>(row, width, out);

@@ -206,9 +206,9 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
     }
     std::vector<uint8_t> want;
     for (COLORREF c : colours) want.push_back(static_cast<uint8_t>(matcher.Match(c)));
-    std::vector<gdi::NearestGrid::Method> methods = {gdi::NearestGrid::Method::kPlain};
-    if (gdi::VectorAvailable()) methods.push_back(gdi::NearestGrid::Method::kVector);
-    for (gdi::NearestGrid::Method method : methods)
+    std::vector<gdi::VectorMethod> methods = {gdi::VectorMethod::kPlain};
+    if (gdi::VectorAvailable()) methods.push_back(gdi::VectorMethod::kVector);
+    for (gdi::VectorMethod method : methods)
       for (int step : {3, 4}) {
         gdi::NearestGrid grid(matcher.Candidates(), method);
         // Not a whole number of vector groups: the last colours are matched alone.

@@ -22,9 +22,9 @@ TEST(IndexRowsTest, EveryMethodGivesTheTablesPixels) {
   for (size_t i = 0; i < indexes.size(); ++i)
     indexes[i] = static_cast<uint8_t>(i < 256 ? 255 - i : random());
   const int widths[] = {0, 1, 2, 63, 64, 65, 127, 128, 129, 191, 200, 4096 + 17};
-  std::vector<IndexRows::Method> methods = {IndexRows::Method::kPlain};
-  if (gdi::VectorAvailable()) methods.push_back(IndexRows::Method::kVector);
-  for (IndexRows::Method method : methods)
+  std::vector<gdi::VectorMethod> methods = {gdi::VectorMethod::kPlain};
+  if (gdi::VectorAvailable()) methods.push_back(gdi::VectorMethod::kVector);
+  for (gdi::VectorMethod method : methods)
     for (int bpp : {1, 2, 3})
       for (bool streamed : {false, true}) {
         IndexRows rows(pixels, bpp, streamed, method);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using gdi::RgbRowMethod;
+using gdi::VectorMethod;
 
 // Every channel value, rows of every width up to a few vectors long and a
 // picture's, read and written at every alignment, streamed or not: the pixels
@@ -28,9 +28,9 @@ TEST(RgbRowsTest, EveryMethodGivesTheSinglePixelConversion) {
     colours[i] = static_cast<uint8_t>(i < 3 * 256 ? i / 3 + 85 * (i % 3) : random());
   std::vector<int> widths = {4096 + 17};
   for (int width = 0; width <= 200; ++width) widths.push_back(width);
-  std::vector<RgbRowMethod> methods = {RgbRowMethod::kPlain};
-  if (gdi::VectorAvailable()) methods.push_back(RgbRowMethod::kVector);
-  for (RgbRowMethod method : methods)
+  std::vector<VectorMethod> methods = {VectorMethod::kPlain};
+  if (gdi::VectorAvailable()) methods.push_back(VectorMethod::kVector);
+  for (VectorMethod method : methods)
     for (bool streamed : {false, true})
       for (int width : widths)
         for (size_t offset : {0, 1, 63}) {
@@ -103,8 +103,8 @@ TEST(RgbRowsTest, FiveSixFivePixelsWidenAsTheTable) {
   const auto& colours = gdi::Rgb565Colors();
   std::vector<int> widths = {0x10000 + 37};
   for (int width = 0; width <= 100; ++width) widths.push_back(width);
-  std::vector<RgbRowMethod> methods = {RgbRowMethod::kPlain};
-  if (gdi::VectorAvailable()) methods.push_back(RgbRowMethod::kVector);
+  std::vector<VectorMethod> methods = {VectorMethod::kPlain};
+  if (gdi::VectorAvailable()) methods.push_back(VectorMethod::kVector);
   GuardedBytes input(2 * widths[0] + 64);
   for (int width : widths)
     for (size_t slack : {0, 1, 62}) {
@@ -124,7 +124,7 @@ TEST(RgbRowsTest, FiveSixFivePixelsWidenAsTheTable) {
             want[0] = GetBValue(c), want[1] = GetGValue(c), want[2] = GetRValue(c);
             if (bytes == 4) want[3] = 0;
           }
-          for (RgbRowMethod method : methods) {
+          for (VectorMethod method : methods) {
             std::vector<uint8_t> out(expected.size(), 0xA5);
             gdi::Rgb565RowToColours(row, width, bits, out.data() + 64 + offset, method);
             ASSERT_EQ(out, expected)
