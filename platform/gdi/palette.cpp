@@ -18,12 +18,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <map>
 
 #include "gdi/dc.h"
 #include "gdi/display.h"
-#include "gdi/index_rows.h"
 #include "gdi/surface.h"
 #include "win16/testing.h"
 

@@ -31,8 +31,8 @@ void FreeFresh(void* p, size_t bytes);  // bytes as allocated
 // Storage in fresh memory (AllocateFresh): zeroes (pages of a large range
 // are only touched when written), or bytes not set for it (for bytes about to
 // be written whole, or a global block asked for without zeroes); sizing
-// constructs nothing. A vector of it holds
-// those bytes only when made at its size, never when grown after shrinking.
+// constructs nothing. A vector of it holds those bytes only when made at its
+// size, never when grown after shrinking.
 template <class T>
 struct FreshAllocator {
   using value_type = T;
