@@ -6,6 +6,17 @@ namespace {
 
 class ObjectsTest : public GdiTest {};
 
+// Gives a context the brush and other values than the defaults in every
+// attribute that SaveDC keeps.
+void ChangeAttributes(HDC dc, HBRUSH brush) {
+  SelectObject(dc, brush);
+  SetBkColor(dc, RGB(2, 2, 2));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(3, 3, 3));
+  SetWindowOrg(dc, 5, 6);
+  IntersectClipRect(dc, 0, 0, 1, 1);
+}
+
 TEST_F(ObjectsTest, StockObjectsAreSharedAndNeverDeleted) {
   for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
                 WHITE_PEN, BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT,
@@ -111,12 +122,7 @@ TEST_F(ObjectsTest, SaveAndRestoreContextStates) {
   SetBkColor(dc, RGB(1, 1, 1));
   int level = SaveDC(dc);
   EXPECT_EQ(level, 1);
-  SelectObject(dc, brush);
-  SetBkColor(dc, RGB(2, 2, 2));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(3, 3, 3));
-  SetWindowOrg(dc, 5, 6);
-  IntersectClipRect(dc, 0, 0, 1, 1);
+  ChangeAttributes(dc, brush);
   EXPECT_EQ(SaveDC(dc), 2);
   EXPECT_FALSE(DeleteObject(brush));  // held by the current and saved states
   EXPECT_TRUE(RestoreDC(dc, -1));
@@ -138,12 +144,7 @@ TEST_F(ObjectsTest, SaveAndRestoreContextStates) {
 TEST_F(ObjectsTest, AContextInTheStorageOfADeletedOneStartsAsNew) {
   HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
   HDC old = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  SelectObject(old, brush);
-  SetBkColor(old, RGB(2, 2, 2));
-  SetBkMode(old, TRANSPARENT);
-  SetTextColor(old, RGB(3, 3, 3));
-  SetWindowOrg(old, 5, 6);
-  IntersectClipRect(old, 0, 0, 1, 1);
+  ChangeAttributes(old, brush);
   SaveDC(old);
   DeleteDC(old);
   EXPECT_TRUE(DeleteObject(brush));  // held by nothing
