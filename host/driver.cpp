@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "host/dos_path.h"
-#include "host/host_windows.h"
+#include "host/host_program.h"
 #include "host/options.h"
 #include "win16/run.h"
 

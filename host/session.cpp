@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "host/driver.h"
-#include "host/host_windows.h"
-#include "host/window_host.h"
+#include "host/host_program.h"
+#include "host/window_follower.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_windows.h"
+#include "host/host_program.h"
 #include "tests/platform/display/window/xvfb.h"
 #include "tests/support/child_process.h"
 #include "tests/support/x_leaks.h"

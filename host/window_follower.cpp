@@ -1,11 +1,11 @@
-#include "host/window_host.h"
+#include "host/window_follower.h"
 
 #include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "host/browse.h"
-#include "host/host_windows.h"
+#include "host/host_program.h"
 #include "win16/run.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/host_windows.h"
+#include "host/host_program.h"
 
 #include <algorithm>
 #include <vector>
