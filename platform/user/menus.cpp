@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/accounting.h"
+#include "user/frame_metrics.h"
 #include "user/state.h"
 
 namespace user {
@@ -230,12 +231,13 @@ void OpenSystemMenu(HWND hwnd) {
     height += (i.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
   }
   RECT wr = ScreenWindowRect(w);
-  int f = (w->style & WS_THICKFRAME) ? 4 : 1;
+  int f = (w->style & WS_THICKFRAME) ? frame::kThick : frame::kBorder;
   g_menus.popupOwner = hwnd;
   g_menus.popupMenu = menu;
   g_menus.selected = -1;
   g_menus.popup = CreateWindowInternal(0, kPopupClass, "", WS_POPUP | WS_BORDER, wr.left + f,
-                                       wr.top + f + 19, width + 2, height + 2, hwnd, 0, 0, nullptr);
+                                       wr.top + f + frame::kCaption, width + 2, height + 2, hwnd, 0,
+                                       0, nullptr);
   if (!g_menus.popup) return;
   ShowWindow(g_menus.popup, SW_SHOWNA);
   UpdateWindow(g_menus.popup);

@@ -6,6 +6,7 @@
 
 #include "gdi/screen.h"
 #include "kernel/cp932.h"
+#include "user/frame_metrics.h"
 #include "user/state.h"
 #include "user/user_run.h"
 #include "win16/run.h"
@@ -197,7 +198,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
                         (int16_t)(buttonsY / 2), (int16_t)(kButtonWidth / 2),
                         (int16_t)(kButtonHeight / 2), bs});
   }
-  int frameWidth = width + 8, frameHeight = height + 8 + 19;
+  int frameWidth = width + 2 * frame::kThick,
+      frameHeight = height + 2 * frame::kThick + frame::kCaption;
   int sx = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - frameWidth) / 2);
   int sy = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - frameHeight) / 2);
   RESOURCE_DIALOG t{"",

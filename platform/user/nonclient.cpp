@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "gdi/screen.h"
+#include "user/frame_metrics.h"
 #include "user/state.h"
 
 namespace user {
 namespace {
 
-constexpr int kCaption = 19;  // caption band under the top frame, its bottom line included
-constexpr int kBar = 17;      // scroll bar width and arrow size
-constexpr int kBox = 18;      // system-menu and size boxes
+using frame::kBox;
+using frame::kCaption;
+using frame::kScrollBar;
 
 const COLORREF kSysColors[] = {
     RGB(192, 192, 192),  // COLOR_SCROLLBAR
@@ -42,10 +43,10 @@ bool IsDialogWindow(const Window* w) { return w->cls && w->cls->name == kDialogC
 
 int FrameWidth(const Window* w) {
   DWORD s = w->style;
-  if (s & WS_THICKFRAME) return 4;
-  if (IsDialogWindow(w) && (s & DS_MODALFRAME)) return 4;
-  if ((s & WS_CAPTION) == WS_DLGFRAME) return 4;
-  if (s & WS_BORDER) return 1;
+  if (s & WS_THICKFRAME) return frame::kThick;
+  if (IsDialogWindow(w) && (s & DS_MODALFRAME)) return frame::kThick;
+  if ((s & WS_CAPTION) == WS_DLGFRAME) return frame::kThick;
+  if (s & WS_BORDER) return frame::kBorder;
   return 0;
 }
 
@@ -72,8 +73,8 @@ bool BarLocal(const Window* w, int bar, RECT* out) {
   DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
   if (!(w->style & bit)) return false;
   RECT c = ClientLocal(w);
-  *out = bar == SB_VERT ? RECT{c.right, c.top, c.right + kBar, c.bottom}
-                        : RECT{c.left, c.bottom, c.right, c.bottom + kBar};
+  *out = bar == SB_VERT ? RECT{c.right, c.top, c.right + kScrollBar, c.bottom}
+                        : RECT{c.left, c.bottom, c.right, c.bottom + kScrollBar};
   return true;
 }
 
@@ -86,10 +87,10 @@ BarParts Parts(const Window* w, int bar, const RECT& r) {
   const ScrollBar& sb = w->bars[bar];
   bool v = bar == SB_VERT;
   int len = v ? r.bottom - r.top : r.right - r.left;
-  int arrow = std::min(kBar, len / 2);
+  int arrow = std::min(kScrollBar, len / 2);
   BarParts p;
   p.track0 = arrow;
-  p.track1 = std::max(arrow, len - arrow - kBar);
+  p.track1 = std::max(arrow, len - arrow - kScrollBar);
   int range = sb.max - sb.min;
   int at = range > 0 ? p.track0 + (int)((long)(p.track1 - p.track0) * (sb.pos - sb.min) / range)
                      : p.track0;
@@ -99,7 +100,7 @@ BarParts Parts(const Window* w, int bar, const RECT& r) {
   };
   p.first = span(0, arrow);
   p.second = span(len - arrow, len);
-  p.thumb = len - 2 * arrow >= kBar ? span(at, at + kBar) : RECT{0, 0, 0, 0};
+  p.thumb = len - 2 * arrow >= kScrollBar ? span(at, at + kScrollBar) : RECT{0, 0, 0, 0};
   return p;
 }
 
@@ -251,8 +252,8 @@ RECT ClientFromWindowRect(const Window* w, const RECT& rect) {
   int f = FrameWidth(w);
   InflateRect(&r, -f, -f);
   if (HasCaption(w)) r.top += kCaption;
-  if (w->style & WS_VSCROLL) r.right -= kBar;
-  if (w->style & WS_HSCROLL) r.bottom -= kBar;
+  if (w->style & WS_VSCROLL) r.right -= kScrollBar;
+  if (w->style & WS_HSCROLL) r.bottom -= kScrollBar;
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;

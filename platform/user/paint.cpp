@@ -68,14 +68,16 @@ RECT ClientBounds(const Window* w) {
   return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
-bool TouchesFrame(const Window* w, const gdi::Region& screenArea) {
+// Marks w's frame for WM_NCPAINT when the screen area covers some of it.
+void MarkFrameDirtyWhereTouched(Window* w, const gdi::Region& screenArea) {
   gdi::Region frame(ScreenWindowRect(w));
   frame.Subtract(ScreenClientRect(w));
   frame.Intersect(screenArea);
-  return !frame.Empty();
+  if (!frame.Empty()) MarkFrameDirty(w);
 }
 
-void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
+// Adds an area of w's client (client coordinates) to its update region.
+void AddToUpdate(Window* w, const gdi::Region& clientArea, bool erase) {
   gdi::Region r = clientArea;
   r.Intersect(ClientBounds(w));
   if (r.Empty()) return;
@@ -83,16 +85,19 @@ void InvalidateClient(Window* w, const gdi::Region& clientArea, bool erase) {
   if (erase) w->erase = true;
 }
 
-// Invalidates what w shows of a screen area, and of its children where w
-// does not clip them.
-void InvalidateTree(Window* w, const gdi::Region& screenArea, bool erase) {
+void AddScreenAreaToUpdate(Window* w, gdi::Region screenArea, bool erase) {
+  if (screenArea.Empty()) return;
+  POINT o = ClientOrigin(w);
+  screenArea.Offset(-o.x, -o.y);
+  AddToUpdate(w, screenArea, erase);
+}
+
+// InvalidateRect: invalidates what w's client shows of a screen area, and
+// what its children show of it where w does not clip them.
+void InvalidateClientAndUnclippedChildren(Window* w, const gdi::Region& screenArea, bool erase) {
   gdi::Region client = VisibleRegion(w, true);
   client.Intersect(screenArea);
-  if (!client.Empty()) {
-    POINT o = ClientOrigin(w);
-    client.Offset(-o.x, -o.y);
-    InvalidateClient(w, client, erase);
-  }
+  AddScreenAreaToUpdate(w, client, erase);
   if (w->style & WS_CLIPCHILDREN) return;
   for (HWND h : w->children) {
     Window* c = Find(h);
@@ -100,8 +105,8 @@ void InvalidateTree(Window* w, const gdi::Region& screenArea, bool erase) {
     gdi::Region part = screenArea;
     part.Intersect(ScreenWindowRect(c));
     if (part.Empty()) continue;
-    if (TouchesFrame(c, part)) MarkFrameDirty(c);
-    InvalidateTree(c, part, erase);
+    MarkFrameDirtyWhereTouched(c, part);
+    InvalidateClientAndUnclippedChildren(c, part, erase);
   }
 }
 
@@ -157,7 +162,7 @@ namespace {
 // ancestors and the siblings above them. Each child is clipped by the
 // siblings above it as the pass goes, so one change costs one pass over the
 // windows that still see some of the area.
-void InvalidateShown(Window* w, const gdi::Region& area) {
+void InvalidateShownInTree(Window* w, const gdi::Region& area) {
   RECT client = ScreenClientRect(w);
   gdi::Region whole = area, inner = area;
   whole.Intersect(ScreenWindowRect(w));
@@ -173,34 +178,30 @@ void InvalidateShown(Window* w, const gdi::Region& area) {
       whole.Subtract(r);
       shownClient.Subtract(r);
     }
-  if (w != Desktop() && !whole.Empty() && TouchesFrame(w, whole)) MarkFrameDirty(w);
-  if (!shownClient.Empty()) {
-    POINT o = ClientOrigin(w);
-    shownClient.Offset(-o.x, -o.y);
-    InvalidateClient(w, shownClient, true);
-  }
+  if (w != Desktop() && !whole.Empty()) MarkFrameDirtyWhereTouched(w, whole);
+  AddScreenAreaToUpdate(w, shownClient, true);
   if (inner.Empty()) return;
   gdi::Region belowSiblings = inner;  // inner less the siblings so far
   for (Window* c : children) {
     bool clipsSiblings = w == Desktop() || (c->style & WS_CLIPSIBLINGS);
-    InvalidateShown(c, clipsSiblings ? belowSiblings : inner);
+    InvalidateShownInTree(c, clipsSiblings ? belowSiblings : inner);
     belowSiblings.Subtract(gdi::RectIntersection(ScreenWindowRect(c), client));
   }
 }
 
 }  // namespace
 
-void InvalidateScreenArea(const gdi::Region& area) {
-  if (!area.Empty()) InvalidateShown(Desktop(), area);
+void RepaintScreenArea(const gdi::Region& area) {
+  if (!area.Empty()) InvalidateShownInTree(Desktop(), area);
 }
 
-void InvalidateAll(Window* w) {
+void RepaintWindowTree(Window* w) {
   std::vector<HWND> stack{w->hwnd};
   while (!stack.empty()) {
     Window* x = Find(stack.back());
     stack.pop_back();
     if (!x || !ReallyVisible(x)) continue;
-    InvalidateClient(x, gdi::Region(ClientBounds(x)), true);
+    AddToUpdate(x, gdi::Region(ClientBounds(x)), true);
     MarkFrameDirty(x);
     for (HWND c : x->children) stack.push_back(c);
   }
@@ -298,7 +299,7 @@ void EndPaint(HWND, const PAINTSTRUCT* ps) {
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (hwnd == 0) {
     Window* d = Desktop();
-    InvalidateScreenArea(gdi::Region(d->rect));
+    RepaintScreenArea(gdi::Region(d->rect));
     SendNcPaints();
     return;
   }
@@ -308,7 +309,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (rect) IntersectRect(&r, rect, &r);
   POINT o = ClientOrigin(w);
   OffsetRect(&r, o.x, o.y);
-  InvalidateTree(w, gdi::Region(r), erase != FALSE);
+  InvalidateClientAndUnclippedChildren(w, gdi::Region(r), erase != FALSE);
   SendNcPaints();
 }
 
@@ -404,10 +405,10 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   inval.Intersect(target);
   inval.Subtract(filled);
   inval.Offset(-o.x, -o.y);
-  InvalidateClient(w, inval, true);
+  AddToUpdate(w, inval, true);
   UpdateDCGeometry();
   if (!scroll && (w->style & WS_CLIPCHILDREN))
-    for (HWND h : w->children) InvalidateAll(Find(h));
+    for (HWND h : w->children) RepaintWindowTree(Find(h));
 }
 
 HDC GetDC(HWND hwnd) {

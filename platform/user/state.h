@@ -132,10 +132,11 @@ const gdi::Region& VisibleRegion(const Window* w, bool clientOnly);  // until wi
 // The screen area that the window and its children take (what moving or
 // hiding it uncovers).
 gdi::Region ShownArea(const Window* w);
-// Invalidates the part of a screen area that each window shows (erase on).
-void InvalidateScreenArea(const gdi::Region& area);
-void InvalidateAll(Window* w);  // client and frame of w and its children
-void ClearUpdate(Window* w);    // w and its children
+// Every window invalidates the part of a screen area that it shows (erase on).
+void RepaintScreenArea(const gdi::Region& area);
+// Invalidates the whole client and frame of w and of its visible children.
+void RepaintWindowTree(Window* w);
+void ClearUpdate(Window* w);  // w and its children
 // The first window, parents first, whose WM_PAINT is due.
 HWND NextPaintWindow(HWND filter);
 void UpdateDCGeometry();  // after any change of windows on the screen

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/accounting.h"
+#include "user/frame_metrics.h"
 #include "user/state.h"
 #include "win16/run.h"
 #include "win16/testing.h"
@@ -307,12 +308,12 @@ void SetWindowGeometry(HWND hwnd, const RECT& rect, bool repaint) {
   bool sized = cx != oldClient.right - oldClient.left || cy != oldClient.bottom - oldClient.top;
   bool moved = w->client.left != oldClient.left || w->client.top != oldClient.top;
   if (shown && repaint) {
-    InvalidateScreenArea(before);
+    RepaintScreenArea(before);
     MarkFrameDirty(w);
     if (sized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))
-      InvalidateAll(w);
+      RepaintWindowTree(w);
     else
-      InvalidateScreenArea(ShownArea(w));
+      RepaintScreenArea(ShownArea(w));
     SendNcPaints();
     if (!(w = Find(hwnd))) return;
   }
@@ -422,7 +423,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     ClearUpdate(w);
     UpdateDCGeometry();
     ForgetWindowInput(hwnd);
-    if (repaint) InvalidateScreenArea(before);
+    if (repaint) RepaintScreenArea(before);
     SendNcPaints();
     return TRUE;
   }
@@ -447,7 +448,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       before.Subtract(after);
       changed.Add(before);
       if (repaint) {
-        InvalidateScreenArea(changed);
+        RepaintScreenArea(changed);
         SendNcPaints();
       }
     }
@@ -465,7 +466,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     WindowsChanged();
     UpdateDCGeometry();
     if (ReallyVisible(w)) {
-      InvalidateAll(w);
+      RepaintWindowTree(w);
       SendNcPaints();
     }
   }
@@ -498,8 +499,8 @@ HWND SetParent(HWND child, HWND newParent) {
   Link(w, newParent, true);
   if (newParent == DesktopHandle() && (w->style & WS_CHILD)) w->owner = 0;
   UpdateDCGeometry();
-  InvalidateScreenArea(before);
-  if (ReallyVisible(w)) InvalidateAll(w);
+  RepaintScreenArea(before);
+  if (ReallyVisible(w)) RepaintWindowTree(w);
   SendNcPaints();
   return old == DesktopHandle() ? 0 : old;
 }
@@ -691,25 +692,24 @@ int GetSystemMetrics(int index) {
     case SM_CXFULLSCREEN:
       return Desktop() ? Desktop()->rect.right : 0;
     case SM_CYFULLSCREEN:
-      return Desktop() ? Desktop()->rect.bottom - 20 : 0;
+      return Desktop() ? Desktop()->rect.bottom - GetSystemMetrics(SM_CYCAPTION) : 0;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB:
-      return 17;
+      return frame::kScrollBar;
     case SM_CYCAPTION:
-      return 20;
+      return frame::kCaption + frame::kBorder;
     case SM_CXBORDER:
     case SM_CYBORDER:
-      return 1;
+      return frame::kBorder;
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
-      return 4;
     case SM_CXFRAME:
     case SM_CYFRAME:
-      return 4;
+      return frame::kThick;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
@@ -719,7 +719,7 @@ int GetSystemMetrics(int index) {
       return 18;
     case SM_CXSIZE:
     case SM_CYSIZE:
-      return 18;
+      return frame::kBox;
     case SM_CXMIN:
       return 100;
     case SM_CYMIN:
