@@ -48,15 +48,12 @@ SDL2 window or headless. Includes the picture packer dorvik-picpack and a demo s
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The libraries come from dpkg-shlibdeps where it is at hand; the font is data.
-find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # SDL2 is opened with dlopen when a window opens: dpkg-shlibdeps cannot see it.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont, libsdl2-2.0-0")
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libpng16-16, libsdl2-2.0-0, libwebp7, libwebpmux3, libgif7, unifont")
-endif()
+# The libraries' dependencies always come from dpkg-shlibdeps, which
+# cmake/cpack_checks.cmake looks for when the package is made (a missing one
+# stops it, naming the package to install). SDL2 is opened with dlopen when a
+# window opens, so dpkg-shlibdeps cannot see it; the font is data.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont, libsdl2-2.0-0")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_checks.cmake)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 include(CPack)

@@ -28,6 +28,25 @@ case $kind in
     for needed in libpng16-16 libsdl2-2.0-0 unifont; do
       [[ $depends == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; exit 1; }
     done
+    # The dependencies never hang on what the build folder found: a folder
+    # configured without dpkg-shlibdeps has the same packaging settings, and
+    # cpack without it refuses, naming the package to install.
+    shlibdeps=$(command -v dpkg-shlibdeps) || skip "dpkg-shlibdeps is missing"
+    : >"$work/not-a-tool"
+    without_shlibdeps() {
+      unshare --map-root-user --mount sh -c 'mount --bind "$1" "$2" && shift 2 && "$@"' \
+        sh "$work/not-a-tool" "$shlibdeps" "$@"
+    }
+    without_shlibdeps cmake -S "$source" -B "$work/configured" -DDORVIK_TESTS=OFF >/dev/null
+    packaging() { grep -E '^set\(CPACK_(DEBIAN|PROJECT_CONFIG)' "$1/CPackConfig.cmake"; }
+    diff <(packaging "$build") <(packaging "$work/configured") ||
+      { echo "configured without dpkg-shlibdeps, the package differs"; exit 1; }
+    status=0
+    refusal=$(cd "$work" && without_shlibdeps cpack -G DEB --config "$build/CPackConfig.cmake" \
+      -B "$work/refused" 2>&1) || status=$?
+    [ "$status" -ne 0 ] && [[ $refusal == *"Install the Debian package dpkg-dev"* ]] &&
+      ! ls "$work"/refused/*.deb 2>/dev/null ||
+      { echo "without dpkg-shlibdeps: status $status, $refusal"; exit 1; }
     dpkg-deb --extract "$deb" "$work/root"
     ;;
 esac
