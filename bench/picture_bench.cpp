@@ -12,7 +12,7 @@
 #include "picture/picture.h"
 #include "services/services.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/common/little_endian.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 
 namespace {
@@ -67,8 +67,8 @@ Bytes RunTableStream() {
   return out;
 }
 
-using tools::Put16;
-using tools::Put32;
+using le::Put16;
+using le::Put32;
 
 // A bitmap file of kSide x kSide with a grey ramp, or a container of it with
 // `method` and the given table and packed data.

@@ -26,7 +26,7 @@
 #include "picture/picture.h"
 #include "services/services.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/common/little_endian.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -42,8 +42,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int kSide = 4096;
 
-using tools::Put16;
-using tools::Put32;
+using le::Put16;
+using le::Put32;
 
 // A photograph-like bitmap file: smooth gradients with a little noise, as
 // 8-bit indexes into a 256-colour ramp or as 24-bit colours.

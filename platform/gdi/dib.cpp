@@ -20,6 +20,7 @@
 #include "gdi/display.h"
 #include "gdi/index_rows.h"
 #include "gdi/palette.h"
+#include "win16/little_endian.h"
 #include "gdi/rgb_rows.h"
 #include "gdi/surface.h"
 #include "win16/testing.h"
@@ -27,10 +28,8 @@
 namespace gdi {
 namespace {
 
-uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+using le::Get16;
+using le::Get32;
 
 bool ValidBits(int bits, bool core) {
   switch (bits) {
@@ -100,7 +99,7 @@ uint32_t RowValue(const uint8_t* row, int bits, int x) {
     case 8:
       return row[x];
     case 16: {
-      uint32_t w = Read16(row + 2 * x);
+      uint32_t w = Get16(row + 2 * x);
       uint32_t r = w >> 10 & 0x1F, g = w >> 5 & 0x1F, b = w & 0x1F;
       return RGB(r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2);
     }
@@ -116,24 +115,24 @@ uint32_t RowValue(const uint8_t* row, int bits, int x) {
 bool ReadDibFormat(const void* info, UINT usage, DibFormat& f, size_t available) {
   if (!info) return false;
   const uint8_t* h = static_cast<const uint8_t*>(info);
-  uint32_t size = Read32(h);
+  uint32_t size = Get32(h);
   int64_t width, height;
   uint32_t planes, clrUsed = 0, sizeImage = 0;
   f = DibFormat{};
   if (size == 12) {
     f.core = true;
-    width = Read16(h + 4);
-    height = Read16(h + 6);
-    planes = Read16(h + 8);
-    f.bits = Read16(h + 10);
+    width = Get16(h + 4);
+    height = Get16(h + 6);
+    planes = Get16(h + 8);
+    f.bits = Get16(h + 10);
   } else if (size >= 40 && size <= 1024) {
-    width = static_cast<int32_t>(Read32(h + 4));
-    height = static_cast<int32_t>(Read32(h + 8));
-    planes = Read16(h + 12);
-    f.bits = Read16(h + 14);
-    f.compression = Read32(h + 16);
-    sizeImage = Read32(h + 20);
-    clrUsed = Read32(h + 32);
+    width = static_cast<int32_t>(Get32(h + 4));
+    height = static_cast<int32_t>(Get32(h + 8));
+    planes = Get16(h + 12);
+    f.bits = Get16(h + 14);
+    f.compression = Get32(h + 16);
+    sizeImage = Get32(h + 20);
+    clrUsed = Get32(h + 32);
   } else {
     return false;
   }
@@ -168,7 +167,7 @@ bool ReadDibFormat(const void* info, UINT usage, DibFormat& f, size_t available)
   const uint8_t* table = h + size;
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* e = table + i * entryBytes;
-    f.colors.push_back(usage == DIB_PAL_COLORS ? PALETTEINDEX(Read16(e)) : RGB(e[2], e[1], e[0]));
+    f.colors.push_back(usage == DIB_PAL_COLORS ? PALETTEINDEX(Get16(e)) : RGB(e[2], e[1], e[0]));
   }
   return true;
 }
@@ -393,7 +392,7 @@ bool WritesWhole(const DibFormat& f, int width, int height) {
 
 HBITMAP CreateBitmapFromPackedDib(const uint8_t* data, uint32_t size) {
   DibFormat f;
-  if (!data || size < 12 || Read32(data) > size || !ReadDibFormat(data, DIB_RGB_COLORS, f, size) ||
+  if (!data || size < 12 || Get32(data) > size || !ReadDibFormat(data, DIB_RGB_COLORS, f, size) ||
       f.imageBytes > size - f.headerBytes)
     return 0;
   HBITMAP handle = NewBitmap(f.width, f.height, DisplayDepth(), !WritesWhole(f, f.width, f.height));

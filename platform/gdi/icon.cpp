@@ -2,12 +2,12 @@
 // 1-bit AND mask, both bottom-up. DrawIcon keeps the screen where the mask is
 // 1 and then exclusive-ors the image.
 #include <algorithm>
-#include <cstring>
 
 #include "gdi/dib.h"
 #include "gdi/display.h"
 #include "gdi/raster.h"
 #include "runtime/accounting.h"
+#include "win16/little_endian.h"
 
 namespace gdi {
 
@@ -15,16 +15,14 @@ HICON CreateIconFromResource(const uint8_t* data, uint32_t size) {
   if (!data || size < 40) return 0;
   // Read the header as that of the colour image alone: half the height, and
   // no size of its own (the stored one covers the mask too).
-  uint32_t headerSize =
-      data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+  uint32_t headerSize = le::Get32(data);
   if (headerSize < 40 || headerSize > size) return 0;
   std::vector<uint8_t> head(data, data + std::min<uint32_t>(size, headerSize + 256 * 4));
-  int32_t doubled;
-  std::memcpy(&doubled, &head[8], 4);
+  auto doubled = static_cast<int32_t>(le::Get32(head, 8));
   if (doubled <= 0 || doubled % 2) return 0;
   int32_t half = doubled / 2;
-  std::memcpy(&head[8], &half, 4);
-  std::memset(&head[20], 0, 4);
+  le::Put32(head, 8, static_cast<uint32_t>(half));
+  le::Put32(head, 20, 0);
   DibFormat f;
   if (!ReadDibFormat(head.data(), DIB_RGB_COLORS, f, head.size()) || f.compression != BI_RGB)
     return 0;

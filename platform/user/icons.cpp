@@ -8,6 +8,7 @@
 #include "kernel/modules.h"
 #include "user/state.h"
 #include "user/user_run.h"
+#include "win16/little_endian.h"
 
 namespace user {
 namespace {
@@ -73,9 +74,7 @@ int IconPixel(int kind, int x, int y) {
   return kGrey;
 }
 
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = (uint8_t)(x >> (8 * i));
-}
+using le::Put32;
 
 // A packed DIB: header, 16 colours, 4-bit image rows, then the 1-bit AND mask
 // (1 where the screen shows through), both bottom-up.

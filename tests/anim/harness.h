@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 #include "tests/support/program_run.h"
@@ -36,14 +37,8 @@ inline void StartProgram(int depth) {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+using le::Put16;
+using le::Put32;
 
 // An 8-bit Windows bitmap file: `palette` colours, pixels row by row from the top.
 inline Bytes Bitmap8(int width, int height, const std::vector<COLORREF>& palette,

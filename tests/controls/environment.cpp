@@ -2,15 +2,15 @@
 // the program's resources and a module of test pictures built here.
 #include "support.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/common/little_endian.h"
+#include "win16/little_endian.h"
 
 namespace controls_test {
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-using tools::Put16;
-using tools::Put32;
+using le::Put16;
+using le::Put32;
 
 // A packed 24-bit DIB whose column x has ColumnColour(x) in every row.
 Bytes ColumnPicture(int width, int height) {

@@ -133,7 +133,7 @@ TEST(ReadPictureFile, PixelsFollowTheColourTableWhateverTheOffsetSays) {
   Bytes file = MakeBitmap(spec);
   std::string name = Scratch("offbits.bmp", file);
   Bytes asRead = file;
-  Set32(asRead, 10, 14 + 40 + 256 * 4);
+  Put32(asRead, 10, 14 + 40 + 256 * 4);
   Read read(scratchDos, name);
   ExpectPixels(read, Reference(asRead), name);
 }
@@ -245,7 +245,7 @@ std::vector<Failure> Failures() {
   long headerEnd = 14 + 40 + 1024;
   Bytes bigTable = MakeContainer(plain, 1, 0, 0, Bytes(1032, 0), Bytes{0}, headerEnd);
   Bytes longPacked = MakeContainer(plain, 2, 0, 0, {}, Bytes{0x00}, headerEnd);
-  Set32(longPacked, 6, 100000);
+  Put32(longPacked, 6, 100000);
   return {
       {"missing file", "nosuch.bmp", {}, 69, false},
       {"empty file", "empty.bmp", {}, 73, false},
@@ -459,7 +459,7 @@ TEST(ReadPictureFile, DamagedFilesAreReadSafely) {
       }
       if (round % 10 == 9) bad.resize(next() % bad.size());
       if (bad.size() >= 18 && bad[0] == 'C' && round % 2)
-        Set32(bad, 14, static_cast<uint32_t>(bad.size()));
+        Put32(bad, 14, static_cast<uint32_t>(bad.size()));
       Read read(scratchDos, Scratch("damaged.pic", bad));
     }
   }

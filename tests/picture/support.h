@@ -17,7 +17,7 @@
 #include "app/app.h"
 #include "picture/picture.h"
 #include "services/services.h"
-#include "tools/common/little_endian.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -38,17 +38,10 @@ inline void WriteHostFile(const std::string& path, const Bytes& data) {
 }
 
 // ---- Bitmap files built byte by byte ------------------------------------------
-using tools::Put16;
-using tools::Put32;
-inline void Set32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-inline uint16_t Get16(const Bytes& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+using le::Get16;
+using le::Get32;
+using le::Put16;
+using le::Put32;
 
 struct BitmapSpec {
   int bits = 8;
@@ -111,7 +104,7 @@ inline Bytes MakeContainer(const Bytes& bitmap, int method, int16_t x, int16_t y
   c[0] = 'C', c[1] = 'S';
   c[2] = static_cast<uint8_t>(method), c[3] = static_cast<uint8_t>(method >> 8);
   c[4] = static_cast<uint8_t>(table.size()), c[5] = static_cast<uint8_t>(table.size() >> 8);
-  Set32(c, 6, static_cast<uint32_t>(packed.size()));
+  Put32(c, 6, static_cast<uint32_t>(packed.size()));
   c[18] = static_cast<uint8_t>(x), c[19] = static_cast<uint8_t>(x >> 8);
   c[20] = static_cast<uint8_t>(y), c[21] = static_cast<uint8_t>(y >> 8);
   if (method == 0) {
@@ -121,7 +114,7 @@ inline Bytes MakeContainer(const Bytes& bitmap, int method, int16_t x, int16_t y
     c.insert(c.end(), table.begin(), table.end());
     c.insert(c.end(), packed.begin(), packed.end());
   }
-  Set32(c, 14, static_cast<uint32_t>(c.size()));
+  Put32(c, 14, static_cast<uint32_t>(c.size()));
   return c;
 }
 

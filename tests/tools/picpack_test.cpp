@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 
 namespace {
@@ -26,10 +27,7 @@ const fs::path kHostile = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
 
 using testsupport::ReadFile;
 
-uint32_t Get32(const std::string& s, size_t at) {
-  auto b = [&](size_t i) { return uint32_t{static_cast<uint8_t>(s[at + i])}; };
-  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-}
+using le::Get32;
 
 // A folder of the test's own.
 class PicpackTest : public ::testing::Test {

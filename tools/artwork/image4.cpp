@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "win16/little_endian.h"
+
 namespace artwork {
+
+using le::Put16;
+using le::Put32;
 
 namespace {
 
@@ -13,16 +18,6 @@ const uint8_t kPalette[16][3] = {
     {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
     {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 int RowBytes(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 

@@ -2,21 +2,6 @@
 
 namespace picpack {
 
-uint16_t Get16(const Bytes& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return Get16(b, at) | (uint32_t{Get16(b, at + 2)} << 16);
-}
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v);
-  Put16(b, at + 2, v >> 16);
-}
-
 namespace {
 
 std::optional<BitmapFields> ReadBitmap(const Bytes& file, size_t at) {

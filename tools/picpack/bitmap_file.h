@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "win16/little_endian.h"
+
 namespace picpack {
 
 using Bytes = std::vector<uint8_t>;
 
-uint16_t Get16(const Bytes& b, size_t at);
-uint32_t Get32(const Bytes& b, size_t at);
-void Put16(Bytes& b, size_t at, uint32_t v);
-void Put32(Bytes& b, size_t at, uint32_t v);
+using le::Get16;
+using le::Get32;
+using le::Put16;
+using le::Put32;
 
 constexpr size_t kContainerHeader = 48;
 

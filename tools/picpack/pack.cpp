@@ -63,8 +63,9 @@ Bytes Container(const Bytes& file, const Parts& parts, int method, long x, long 
   Put32(out, 6, static_cast<uint32_t>(packed.size()));
   Put16(out, 18, static_cast<uint32_t>(x));
   Put16(out, 20, static_cast<uint32_t>(y));
-  out.insert(out.end(), file.begin(), file.begin() + parts.headerEnd);
   const Bytes& data = method == 0 ? pixels : table;
+  out.reserve(out.size() + parts.headerEnd + data.size() + packed.size());
+  out.insert(out.end(), file.begin(), file.begin() + parts.headerEnd);
   out.insert(out.end(), data.begin(), data.end());
   out.insert(out.end(), packed.begin(), packed.end());
   Put32(out, 14, static_cast<uint32_t>(out.size()));

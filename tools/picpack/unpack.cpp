@@ -29,6 +29,7 @@ Bytes BmFile(const Bytes& info, const Bytes& colours, const Bytes& rows) {
   out[0] = 'B';
   out[1] = 'M';
   Put32(out, 10, static_cast<uint32_t>(kFileHeader + info.size() + colours.size()));
+  out.reserve(out.size() + info.size() + colours.size() + rows.size());
   out.insert(out.end(), info.begin(), info.end());
   out.insert(out.end(), colours.begin(), colours.end());
   out.insert(out.end(), rows.begin(), rows.end());

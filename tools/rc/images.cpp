@@ -4,19 +4,17 @@
 #include <iterator>
 
 #include "rc_error.h"
+#include "win16/little_endian.h"
 
 namespace rc {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-uint32_t U16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t U32(const Bytes& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
-int32_t S32(const Bytes& b, size_t at) { return int32_t(U32(b, at)); }
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = (unsigned char)(v >> (8 * i));
-}
+using le::Get16;
+using le::Get32;
+using le::Put32;
+int32_t GetSigned32(const Bytes& b, size_t at) { return int32_t(Get32(b, at)); }
 
 Bytes ReadAll(const std::string& path, const std::string& script, int line) {
   std::ifstream in(path, std::ios::binary);
@@ -38,11 +36,11 @@ DibLayout CheckInfoHeader(const Bytes& b, size_t at, const std::string& what,
     throw Error(script, line, what + ": " + why);
   };
   if (b.size() < at + 40) return fail("too short for its header");
-  if (U32(b, at) != 40)
-    return fail("not a Windows 3 bitmap (header of " + std::to_string(U32(b, at)) + " bytes)");
-  int32_t width = S32(b, at + 4), height = S32(b, at + 8);
-  uint32_t planes = U16(b, at + 12), bits = U16(b, at + 14), compression = U32(b, at + 16);
-  uint32_t used = U32(b, at + 32);
+  if (Get32(b, at) != 40)
+    return fail("not a Windows 3 bitmap (header of " + std::to_string(Get32(b, at)) + " bytes)");
+  int32_t width = GetSigned32(b, at + 4), height = GetSigned32(b, at + 8);
+  uint32_t planes = Get16(b, at + 12), bits = Get16(b, at + 14), compression = Get32(b, at + 16);
+  uint32_t used = Get32(b, at + 32);
   if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0xFFFF) return fail("bad size");
   if (planes != 1) return fail("more than one plane");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
@@ -66,7 +64,7 @@ Bytes PackedBitmap(const std::string& path, const std::string& script, int line)
     throw Error(script, line, what + ": not a bitmap file");
   DibLayout d = CheckInfoHeader(f, 14, what, script, line);
   uint64_t table = 40 + d.colours * 4, image = d.rowBytes * d.rows;
-  uint64_t bitsAt = U32(f, 10);
+  uint64_t bitsAt = Get32(f, 10);
   if (bitsAt < 14 + table || bitsAt + image > f.size())
     throw Error(script, line, what + ": holds less data than its header describes");
   Bytes out(f.begin() + 14, f.begin() + 14 + table);
@@ -78,16 +76,16 @@ Bytes PackedBitmap(const std::string& path, const std::string& script, int line)
 Bytes PackedIcon(const std::string& path, const std::string& script, int line) {
   Bytes f = ReadAll(path, script, line);
   std::string what = "icon \"" + path + "\"";
-  if (f.size() < 22 || U16(f, 0) != 0 || U16(f, 2) != 1 || U16(f, 4) == 0)
+  if (f.size() < 22 || Get16(f, 0) != 0 || Get16(f, 2) != 1 || Get16(f, 4) == 0)
     throw Error(script, line, what + ": not an icon file");
-  uint64_t size = U32(f, 6 + 8), at = U32(f, 6 + 12);
+  uint64_t size = Get32(f, 6 + 8), at = Get32(f, 6 + 12);
   if (at + size > f.size() || at + 8 > f.size())
     throw Error(script, line, what + ": its image lies outside the file");
   if (f[at + 1] == 'P' && f[at + 2] == 'N' && f[at + 3] == 'G')
     throw Error(script, line, what + ": PNG images are not supported");
   DibLayout d = CheckInfoHeader(f, size_t(at), what, script, line);
   if (d.rows % 2) throw Error(script, line, what + ": height is not doubled for its mask");
-  uint64_t width = U32(f, size_t(at) + 4), h = d.rows / 2;
+  uint64_t width = Get32(f, size_t(at) + 4), h = d.rows / 2;
   uint64_t mask = (width + 31) / 32 * 4 * h;
   uint64_t total = 40 + d.colours * 4 + d.rowBytes * h + mask;
   if (total > size) throw Error(script, line, what + ": holds less data than its header describes");

@@ -5,21 +5,18 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "win16/little_endian.h"
+
 namespace scene {
+
+using le::Put16;
+using le::Put32;
+
 namespace {
 
 std::vector<Colour>& MutablePalette() {
   static std::vector<Colour> palette;
   return palette;
-}
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/little_endian.h"
+#include "win16/little_endian.h"
 #include "tools/common/usage.h"
 
 namespace {
@@ -27,8 +27,8 @@ using Bytes = std::vector<uint8_t>;
   std::exit(1);
 }
 
-using tools::Put16;
-using tools::Put32;
+using le::Put16;
+using le::Put32;
 
 struct Rgb {
   uint8_t r, g, b;
