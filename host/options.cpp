@@ -14,16 +14,16 @@
 #include "host/browse.h"
 #include "host/dos_path.h"
 #include "host/record/frame_writer.h"
+#include "tools/common/whole_number.h"
 
 namespace host {
 namespace {
 
+// Options take decimal digits alone.
 bool Whole(const std::string& s, long long low, long long high, long long* out) {
-  if (s.empty() || s.size() > 10) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  *out = std::strtoll(s.c_str(), nullptr, 10);
-  return *out >= low && *out <= high;
+  std::optional<long long> n = tools::ParseWhole(s, tools::NumberForm::Digits, low, high);
+  if (n) *out = *n;
+  return n.has_value();
 }
 
 bool ScreenSize(Options& o, const std::string& s) {

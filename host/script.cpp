@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "host/record/frame_writer.h"
+#include "tools/common/whole_number.h"
 #include "win16/run.h"
 #include "windows.h"
 
@@ -99,28 +100,9 @@ const NamedMessage kLifetimeMessages[] = {
 
 // Decimal with an optional minus, or 0x hex.
 bool ParseNumber(const std::string& s, long long* out) {
-  size_t i = 0;
-  bool negative = false;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    i = 2;
-  } else if (!s.empty() && s[0] == '-') {
-    negative = true;
-    i = 1;
-  }
-  if (i >= s.size() || s.size() - i > 10) return false;
-  long long value = 0;
-  for (; i < s.size(); ++i) {
-    int c = static_cast<unsigned char>(s[i]);
-    int digit = std::isdigit(c)                  ? c - '0'
-                : base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10
-                                                 : -1;
-    if (digit < 0) return false;
-    value = value * base + digit;
-  }
-  *out = negative ? -value : value;
-  return true;
+  std::optional<long long> n = tools::ParseWhole(s, tools::NumberForm::SignedOrHex);
+  if (n) *out = *n;
+  return n.has_value();
 }
 
 bool IsNumber(const std::string& s) {

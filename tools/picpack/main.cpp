@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "tools/common/whole_number.h"
 
 namespace {
 
@@ -41,11 +42,9 @@ int UsageError(const std::string& reason) {
 }
 
 bool Number(const char* text, long low, long high, long* out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end || value < low || value > high) return false;
-  *out = value;
-  return true;
+  std::optional<long long> n = tools::ParseWhole(text, tools::NumberForm::Signed, low, high);
+  if (n) *out = static_cast<long>(*n);
+  return n.has_value();
 }
 
 bool Placement(const char* text, long* x, long* y) {
