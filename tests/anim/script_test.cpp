@@ -10,6 +10,27 @@ using animtest::Folder;
 using animtest::Placed;
 using animtest::Plain;
 
+// The settings of a record of a sequence, named as the script gives them.
+struct Settings {
+  int loop = 0;  // 1 for LP_LOOP
+  int countMax = 0;
+  int interval = 0;
+  int mode = MM_NONE;
+  int countMinOrX0 = 0;
+  int dblOrY0 = 0;
+  int dx = 0, dy = 0;
+  bool operator==(const Settings&) const = default;
+  friend void PrintTo(const Settings& s, std::ostream* out) {
+    *out << "{loop " << s.loop << ", countMax " << s.countMax << ", interval " << s.interval
+         << ", mode " << s.mode << ", countMinOrX0 " << s.countMinOrX0 << ", dblOrY0 " << s.dblOrY0
+         << ", dx " << s.dx << ", dy " << s.dy << "}";
+  }
+};
+
+Settings SettingsOf(const AnimFrame& f) {
+  return {f.loop, f.countMax, f.interval, f.mode, f.countMinOrX0, f.dblOrY0, f.dx, f.dy};
+}
+
 class Script : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,10 +58,6 @@ class Script : public ::testing::Test {
     GetWindowText(hMainWnd, text, sizeof text);
     return text;
   }
-  // Every setting of a record of a sequence, in table order.
-  static std::vector<int> Settings(const AnimFrame& f) {
-    return {f.loop, f.countMax, f.interval, f.mode, f.countMinOrX0, f.dblOrY0, f.dx, f.dy};
-  }
   static std::string Names(int16_t last) {
     std::string out;
     for (int i = 0; i <= last; i++) out += std::string(FrameTable[i].name) + " ";
@@ -65,11 +82,11 @@ TEST_F(Script, WorkedExample) {
   EXPECT_EQ(0, SequenceStart[0]);
   EXPECT_EQ(2, SequenceStart[1]);
   EXPECT_EQ("eye1.bmp eye2.bmp cat1.bmp cat2.bmp ", Names(3));
-  std::vector<int> eyes = {1, 3, 150, MM_NONE, 1, 0, 0, 0};
-  std::vector<int> cat = {0, 10, 100, MM_MOV_CLR, 0, 200, 6, 0};
+  Settings eyes{.loop = 1, .countMax = 3, .interval = 150, .mode = MM_NONE, .countMinOrX0 = 1};
+  Settings cat{.countMax = 10, .interval = 100, .mode = MM_MOV_CLR, .dblOrY0 = 200, .dx = 6};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(i < 2 ? 0 : 1, FrameTable[i].sequence) << i;
-    EXPECT_EQ(i < 2 ? eyes : cat, Settings(FrameTable[i])) << i;
+    EXPECT_EQ(i < 2 ? eyes : cat, SettingsOf(FrameTable[i])) << i;
     EXPECT_EQ(0, FrameTable[i].shared) << i;
   }
   EXPECT_EQ(10, FrameTable[0].x);
@@ -97,7 +114,8 @@ TEST_F(Script, Statements) {
          EXPECT_EQ(1, FrameTable[2].shared);
          EXPECT_EQ(FrameTable[0].hBitmap, FrameTable[2].hBitmap);
          EXPECT_EQ(0, FrameTable[1].shared);
-         EXPECT_EQ((std::vector<int>{1, 3, 100, 0, 0, 0, 0, 0}), Settings(FrameTable[2]));
+         EXPECT_EQ((Settings{.loop = 1, .countMax = 3, .interval = 100}),
+                   SettingsOf(FrameTable[2]));
        }},
       {"names are compared without regard to case",
        {"NOL_OFF a.bmp A.BMP NO_LOOP 1 100"},
@@ -108,7 +126,7 @@ TEST_F(Script, Statements) {
          EXPECT_EQ(0, nLastOverlay);
          EXPECT_EQ(-1, nLastFrame);
          EXPECT_EQ(-1, nLastSequence);
-         EXPECT_EQ((std::vector<int>{0, 0, 150, 0, 0, 0, 0, 0}), Settings(OverlayTable[0]));
+         EXPECT_EQ((Settings{.interval = 150}), SettingsOf(OverlayTable[0]));
          EXPECT_EQ(3, OverlayTable[0].x);
          EXPECT_EQ(1, bOverlayTimerOn);
          EXPECT_EQ(0, idAnimTimer);
@@ -124,9 +142,25 @@ TEST_F(Script, Statements) {
        {"NOL_OFF a.bmp b.bmp DBL NO_LOOP 2 90", "NOL_MOV a.bmp NO_LOOP 4 50 mov 1 2 3 4",
         "NOL_MOV a.bmp LP_LOOP 4 50 clr 1 2 -3 -4 NOL_MOV a.bmp NO_LOOP 4 50 walk 0 0 1 1"},
        [] {
-         EXPECT_EQ((std::vector<int>{0, 2, 90, MM_NONE, 0, 1, 0, 0}), Settings(FrameTable[1]));
-         EXPECT_EQ((std::vector<int>{0, 4, 50, MM_MOV, 1, 2, 3, 4}), Settings(FrameTable[2]));
-         EXPECT_EQ((std::vector<int>{1, 4, 50, MM_CLR, 1, 2, -3, -4}), Settings(FrameTable[3]));
+         EXPECT_EQ((Settings{.countMax = 2, .interval = 90, .mode = MM_NONE, .dblOrY0 = 1}),
+                   SettingsOf(FrameTable[1]));
+         EXPECT_EQ((Settings{.countMax = 4,
+                             .interval = 50,
+                             .mode = MM_MOV,
+                             .countMinOrX0 = 1,
+                             .dblOrY0 = 2,
+                             .dx = 3,
+                             .dy = 4}),
+                   SettingsOf(FrameTable[2]));
+         EXPECT_EQ((Settings{.loop = 1,
+                             .countMax = 4,
+                             .interval = 50,
+                             .mode = MM_CLR,
+                             .countMinOrX0 = 1,
+                             .dblOrY0 = 2,
+                             .dx = -3,
+                             .dy = -4}),
+                   SettingsOf(FrameTable[3]));
          EXPECT_EQ(MM_PLAIN, FrameTable[4].mode);
          EXPECT_EQ(3, nLastSequence);
          EXPECT_EQ(4, FrameTable[5].sequence);
@@ -267,7 +301,7 @@ TEST_F(Script, FailuresLeaveNothingRunning) {
     EXPECT_EQ(1, Load(lines)) << c.what;
     EXPECT_EQ(-1, nCurrentSequence) << c.what;
     EXPECT_EQ(0, idAnimTimer) << c.what;
-    EXPECT_EQ((std::vector<int>{0, 1, 100, 0, 0, 0, 0, 0}), Settings(FrameTable[0]))
+    EXPECT_EQ((Settings{.countMax = 1, .interval = 100}), SettingsOf(FrameTable[0]))
         << c.what << ": the sequence before is not written";
     EXPECT_EQ(0, Caption().rfind("Rud loading...", 0)) << c.what;
     EXPECT_EQ(0, FindFreeFileSlot()) << c.what << ": the script's slot is closed";
