@@ -19,6 +19,7 @@
 #include "gdi/dc.h"
 #include "gdi/display.h"
 #include "gdi/index_rows.h"
+#include "gdi/nearest_grid.h"
 #include "gdi/palette.h"
 #include "win16/little_endian.h"
 #include "gdi/rgb_rows.h"

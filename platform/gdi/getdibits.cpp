@@ -20,16 +20,11 @@
 #include "gdi/index_rows.h"
 #include "gdi/palette.h"
 #include "gdi/rgb_rows.h"
+#include "gdi/static_colors.h"
 #include "gdi/surface.h"
 
 namespace gdi {
 namespace {
-
-constexpr COLORREF kStandard16[16] = {
-    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
 void Write16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -46,7 +41,7 @@ DibTable MakeTable(const DeviceContext* dc, int bits, int sourceDepth) {
     add(RGB(0, 0, 0));
     add(RGB(255, 255, 255));
   } else if (bits == 4 && defaultPalette) {
-    for (COLORREF c : kStandard16) add(c);
+    t.colors.assign(kStandardColors.begin(), kStandardColors.end());
   } else if (bits == 8 && defaultPalette && sourceDepth == 8) {
     t.colors.assign(SystemPalette().begin(), SystemPalette().end());
     for (int s = 0; s < 256; ++s) t.bySystem[s] = s;

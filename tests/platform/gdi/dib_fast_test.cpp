@@ -7,6 +7,7 @@
 #include "gdi/dc.h"
 #include "gdi/dib.h"
 #include "gdi/display.h"
+#include "gdi/nearest_grid.h"
 #include "gdi/palette.h"
 #include "gdi/surface.h"
 #include "gdi_fixture.h"
