@@ -3,22 +3,25 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <memory>
 
 #include "host/script.h"
 
 namespace host {
 namespace {
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 bool SocketAddress(const std::string& path, sockaddr_un* address) {
   *address = {};
@@ -29,6 +32,7 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
 }
 
 // A socket left by a run that did not end normally accepts no connection.
+// Only a program other than Dorvik can serve a socket whose lock nobody holds.
 bool SomeoneServes(const sockaddr_un& address) {
   int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   bool served = probe >= 0 &&
@@ -42,63 +46,167 @@ std::string Reason(const std::string& path, const char* what, int err = 0) {
   return path + ": " + what + (err ? std::string(": ") + std::strerror(err) : std::string());
 }
 
-// A socket bound under a temporary name and then renamed, so that it appears
-// at path only once it accepts connections.
-int Listen(const std::string& path, std::string* error) {
-  sockaddr_un address, temporary;
-  std::string staging = path + "." + std::to_string(getpid()) + ".new";
-  if (!SocketAddress(path, &address) || !SocketAddress(staging, &temporary))
-    return *error = Reason(path, "the path is too long for a socket"), -1;
+// The ending signals whose action is the default one, blocked while a run
+// waits for its host and read as they come instead: so none ends the run
+// between the socket's appearing and its removal, which its end would leave.
+class EndingSignals {
+ public:
+  EndingSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int number : kEndingSignals) {
+      struct sigaction action;
+      if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
+        sigaddset(&ending, number);
+    }
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+    fd_ = signalfd(-1, &ending, SFD_CLOEXEC);
+  }
+  ~EndingSignals() {
+    if (fd_ >= 0) close(fd_);
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+
+  // Readable once one of them has come.
+  int fd() const { return fd_; }
+  // The number of the signal that came.
+  int Read() const {
+    signalfd_siginfo info;
+    return read(fd_, &info, sizeof info) == sizeof info ? static_cast<int>(info.ssi_signo) : 0;
+  }
+  // Ends the run by the signal that came, as if it had never been blocked.
+  [[noreturn]] void EndBy(int number) {
+    close(fd_);
+    fd_ = -1;
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+    raise(number);
+    _exit(128 + number);
+  }
+
+ private:
+  sigset_t before_;
+  int fd_ = -1;
+};
+
+// The socket's place while a run waits for its host: a lock file beside the
+// socket (PATH.lock) that the run holds, so that another run is refused
+// without connecting (a connection would be taken as the waiting run's host),
+// and the listening socket. Leaving the place removes the socket and the lock
+// file.
+class SocketPlace {
+ public:
+  // Takes the place at path and listens there; null with the reason in error.
+  static std::unique_ptr<SocketPlace> Take(const std::string& path, std::string* error);
+  ~SocketPlace();
+  SocketPlace(const SocketPlace&) = delete;
+  SocketPlace& operator=(const SocketPlace&) = delete;
+
+  // Waits for the host's connection: its descriptor, or -1 with the reason in
+  // error, or -1 with the number of an ending signal that came first in
+  // caught.
+  int AcceptHost(const EndingSignals& signals, int* caught, std::string* error);
+
+ private:
+  explicit SocketPlace(std::string path) : path_(std::move(path)), lockPath_(path_ + ".lock") {}
+  bool Lock(std::string* error);
+  bool Listen(std::string* error);
+
+  std::string path_;
+  std::string lockPath_;
+  int lock_ = -1;
+  int listener_ = -1;
+  bool listening_ = false;  // the socket is at path_
+};
+
+std::unique_ptr<SocketPlace> SocketPlace::Take(const std::string& path, std::string* error) {
+  sockaddr_un address;
+  if (!SocketAddress(path, &address))
+    return *error = Reason(path, "the path is too long for a socket"), nullptr;
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return *error = Reason(path, "exists and is not a socket"), -1;
-    if (SomeoneServes(address)) return *error = Reason(path, "another program serves it"), -1;
+  bool exists = lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISSOCK(st.st_mode))
+    return *error = Reason(path, "exists and is not a socket"), nullptr;
+  std::unique_ptr<SocketPlace> place(new SocketPlace(path));
+  if (!place->Lock(error)) return nullptr;
+  if (exists) {
+    if (SomeoneServes(address)) return *error = Reason(path, "another program serves it"), nullptr;
     unlink(path.c_str());
   }
-  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return *error = Reason(path, "cannot make a socket", errno), -1;
-  mode_t mask = umask(0177);
-  int bound = bind(listener, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary);
-  umask(mask);
-  if (bound != 0 || listen(listener, 1) != 0 || rename(staging.c_str(), path.c_str()) != 0) {
-    *error = Reason(path, "cannot listen", errno);
-    close(listener);
-    if (bound == 0) unlink(staging.c_str());
-    return -1;
+  if (!place->Listen(error)) return nullptr;
+  return place;
+}
+
+SocketPlace::~SocketPlace() {
+  if (listening_) unlink(path_.c_str());
+  if (listener_ >= 0) close(listener_);
+  if (lock_ >= 0) {
+    unlink(lockPath_.c_str());  // while it is held: see Lock
+    close(lock_);
   }
-  return listener;
 }
 
-// The socket's path while the run waits for its host: a signal that ends the
-// run meanwhile removes it first.
-char g_waitingAt[sizeof(sockaddr_un::sun_path)];
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void RemoveSocketAndEnd(int number) {
-  unlink(g_waitingAt);
-  std::signal(number, SIG_DFL);
-  raise(number);
+// A run that ends removes its lock file while it holds the lock, so a lock
+// taken on a file that is no longer at lockPath_ is taken again on the new one.
+bool SocketPlace::Lock(std::string* error) {
+  for (;;) {
+    int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return *error = Reason(lockPath_, "cannot make the lock file", errno), false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) return *error = Reason(path_, "another run serves it"), false;
+      return *error = Reason(lockPath_, "cannot lock", err), false;
+    }
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && lstat(lockPath_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      lock_ = fd;
+      return true;
+    }
+    close(fd);
+  }
 }
 
-// Accepts the host's connection. The ending signals are blocked (unblocked is
-// the mask to wait with) so that none arrives between the socket's appearing
-// and its handler's being in place.
-int AcceptOne(int listener, const std::string& path, const sigset_t& unblocked) {
-  std::memcpy(g_waitingAt, path.c_str(), path.size() + 1);
-  struct sigaction removing = {}, before[std::size(kEndingSignals)];
-  removing.sa_handler = RemoveSocketAndEnd;
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-    sigaction(kEndingSignals[i], &removing, &before[i]);
-  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-  int client;
-  do client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  while (client < 0 && errno == EINTR);
-  int err = errno;
-  unlink(path.c_str());
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-    sigaction(kEndingSignals[i], &before[i], nullptr);
-  errno = err;
-  return client;
+// The socket is bound under a temporary name and then renamed, so that it
+// appears at path only once it accepts connections.
+bool SocketPlace::Listen(std::string* error) {
+  std::string staging = path_ + "." + std::to_string(getpid()) + ".new";
+  sockaddr_un temporary;
+  if (!SocketAddress(staging, &temporary))
+    return *error = Reason(path_, "the path is too long for a socket"), false;
+  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) return *error = Reason(path_, "cannot make a socket", errno), false;
+  mode_t mask = umask(0177);
+  int bound = bind(listener_, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary);
+  umask(mask);
+  if (bound != 0 || listen(listener_, 1) != 0 || rename(staging.c_str(), path_.c_str()) != 0) {
+    *error = Reason(path_, "cannot listen", errno);
+    if (bound == 0) unlink(staging.c_str());
+    return false;
+  }
+  listening_ = true;
+  return true;
+}
+
+int SocketPlace::AcceptHost(const EndingSignals& signals, int* caught, std::string* error) {
+  *caught = 0;
+  for (;;) {
+    pollfd ready[2] = {{signals.fd(), POLLIN, 0}, {listener_, POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return *error = Reason(path_, "cannot accept a connection", errno), -1;
+    }
+    if (ready[0].revents & POLLIN) {
+      if ((*caught = signals.Read()) != 0) return -1;
+      continue;
+    }
+    int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0) return client;
+    if (errno != EINTR && errno != ECONNABORTED)
+      return *error = Reason(path_, "cannot accept a connection", errno), -1;
+  }
 }
 
 }  // namespace
@@ -126,19 +234,16 @@ std::unique_ptr<ControlChannel> ControlChannel::Standard() {
   return std::unique_ptr<ControlChannel>(new ControlChannel(STDIN_FILENO, STDOUT_FILENO, false));
 }
 
+// The host has connected, or the run could not wait for one: either way the
+// socket and its lock file go.
 std::unique_ptr<ControlChannel> ControlChannel::Serve(const std::string& path, std::string* error) {
-  sigset_t ending, unblocked;
-  sigemptyset(&ending);
-  for (int number : kEndingSignals) sigaddset(&ending, number);
-  sigprocmask(SIG_BLOCK, &ending, &unblocked);
-  int listener = Listen(path, error);
-  if (listener < 0) {
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    return nullptr;
-  }
-  int client = AcceptOne(listener, path, unblocked);
-  if (client < 0) *error = Reason(path, "cannot accept a connection", errno);
-  close(listener);
+  EndingSignals signals;
+  std::unique_ptr<SocketPlace> place = SocketPlace::Take(path, error);
+  if (!place) return nullptr;
+  int caught = 0;
+  int client = place->AcceptHost(signals, &caught, error);
+  place.reset();
+  if (caught) signals.EndBy(caught);
   if (client < 0) return nullptr;
   return std::unique_ptr<ControlChannel>(new ControlChannel(client, client, true));
 }

@@ -81,16 +81,43 @@ TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-// A signal that ends a run while it waits for its host removes the socket.
+// A run that finds another run waiting for its host at the path is refused
+// without connecting to it (a connection would be taken as the first run's
+// host): the first goes on waiting and serves the host that comes.
+TEST(LiveControlSocket, ASecondRunOnTheSamePathIsRefusedAndTheFirstWaitsOn) {
+  ScratchDir dir;
+  fs::path folder = dir.path() / "sockets";
+  fs::create_directory(folder);
+  std::string path = (folder / "control.sock").string();
+  ControlledRun first(dir, {"--headless"}, path, false);
+  ASSERT_TRUE(first.Served()) << first.Errors();
+  std::string errors = (dir.path() / "second.err").string();
+  testsupport::ChildProcess second(kDorvik, {"--control", path, "--headless"}, errors);
+  EXPECT_EQ(second.Wait(), 2);
+  EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another run serves it\n");
+
+  first.Connect();
+  ASSERT_TRUE(first.Connected()) << first.Errors();
+  EXPECT_EQ(first.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+  int status = -1;
+  EXPECT_EQ(first.End(&status), (Lines{"exit 0"}));
+  EXPECT_EQ(status, 0) << first.Errors();
+  // Nothing is left beside the socket either: another run may serve it now.
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A signal that ends a run while it waits for its host removes the socket
+// and its lock file.
 TEST(LiveControlSocket, ASignalWhileWaitingRemovesTheSocket) {
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(number));
     ScratchDir dir;
-    std::string path = (dir.path() / "control.sock").string();
-    ControlledRun run(dir, {"--headless"}, path, false);
+    fs::path folder = dir.path() / "sockets";
+    fs::create_directory(folder);
+    ControlledRun run(dir, {"--headless"}, (folder / "control.sock").string(), false);
     ASSERT_TRUE(run.Served()) << run.Errors();
     EXPECT_EQ(run.Signal(number), 128 + number);
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::is_empty(folder));
   }
 }
 

@@ -40,16 +40,17 @@ class ControlledRun {
  public:
   // With socket empty the channel is the child's standard input and output;
   // otherwise the run serves that socket and this host connects to it once
-  // it is served (or only waits for that, without `connect`).
+  // it is served (or only waits for that, without `connect`, and connects
+  // later with Connect).
   ControlledRun(const ScratchDir& dir, std::vector<std::string> options, const std::string& socket,
                 bool connect = true)
-      : leaks_(dir.path()) {
+      : leaks_(dir.path()), socket_(socket) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     int watch = -1;
     if (!socket.empty()) {
       watch = inotify_init1(IN_CLOEXEC);
-      inotify_add_watch(watch, dir.path().c_str(), IN_MOVED_TO);
+      inotify_add_watch(watch, fs::path(socket).parent_path().c_str(), IN_MOVED_TO);
     }
     std::string stderrPath = (dir.path() / "stderr").string();
     stderr_ = stderrPath;
@@ -77,7 +78,7 @@ class ControlledRun {
     close(in[1]);
     close(out[0]);
     served_ = AwaitServed(watch, fs::path(socket).filename().string());
-    if (served_ && connect) Connect(socket);
+    if (served_ && connect) Connect();
     close(watch);
   }
   ~ControlledRun() {
@@ -90,6 +91,18 @@ class ControlledRun {
   }
 
   bool Connected() const { return pid_ > 0 && from_ >= 0; }
+  // Connects to the run's socket as its host.
+  void Connect() {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      return;
+    }
+    to_ = from_ = fd;
+  }
   // The run's socket is in place and accepts connections.
   bool Served() const { return served_; }
 
@@ -159,18 +172,6 @@ class ControlledRun {
     }
   }
 
-  void Connect(const std::string& path) {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return;
-    }
-    to_ = from_ = fd;
-  }
-
   bool ReadLine(std::string* line) {
     for (;;) {
       size_t end = buffer_.find('\n');
@@ -193,6 +194,7 @@ class ControlledRun {
 
   // A windowed run keeps what the X libraries allocate until it ends.
   testsupport::ChildLeakSuppressions leaks_;
+  std::string socket_;
   pid_t pid_ = -1;
   bool served_ = false;
   bool waited_ = false;
