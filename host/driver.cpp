@@ -165,7 +165,7 @@ void Driver::SendToMain(const host::Step& step, UINT message, WPARAM wParam, LPA
 }
 
 HWND Driver::NamedWindow(const host::Step& step) {
-  HWND hwnd = HostWindow(step.name);
+  HWND hwnd = program_.Window(step.name);
   if (!hwnd) Complain(step, "no host window \"" + step.name + "\"");
   return hwnd;
 }
@@ -180,7 +180,7 @@ void Driver::ShowFile(const host::Step& step) {
 }
 
 void Driver::Snapshot(const host::Step& step) {
-  HWND hwnd = step.command == Command::Snapshot ? AnyHostWindow() : 0;
+  HWND hwnd = step.command == Command::Snapshot ? program_.AnyWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
   std::string png = OutputPathIn(settings_.snapshotDir, step.text);
   errno = 0;
@@ -190,7 +190,7 @@ void Driver::Snapshot(const host::Step& step) {
 
 void Driver::StartRecording(const host::Step& step) {
   if (recorder_) return Complain(step, "a recording runs already");
-  HWND hwnd = AnyHostWindow();
+  HWND hwnd = program_.AnyWindow();
   if (!hwnd) return Complain(step, "no host window");
   std::optional<long> planned;
   if (step.count == 1) planned = step.numbers[0];
@@ -219,13 +219,13 @@ void Driver::Execute(const host::Step& step) {
   const long* n = step.numbers;
   switch (step.command) {
     case Command::Window:
-      if (HostWindow(step.name)) return Complain(step, "window \"" + step.name + "\" exists");
-      if (!CreateHostWindow(step.name, n[0], n[1])) Complain(step, "cannot create the window");
+      if (program_.Window(step.name)) return Complain(step, "window \"" + step.name + "\" exists");
+      if (!program_.OpenWindow(step.name, n[0], n[1])) Complain(step, "cannot create the window");
       return;
     case Command::Attach: {
-      HWND hwnd = HostWindow(step.name);
-      if (!hwnd && step.name == "host" && !AnyHostWindow())
-        hwnd = CreateHostWindow("host", 640, 480);
+      HWND hwnd = program_.Window(step.name);
+      if (!hwnd && step.name == "host" && !program_.AnyWindow())
+        hwnd = program_.OpenWindow("host", 640, 480);
       if (!hwnd) return Complain(step, "no host window \"" + step.name + "\"");
       return SendToMain(step, HM_ATTACH, hwnd, 0);
     }

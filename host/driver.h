@@ -26,6 +26,8 @@
 
 namespace host {
 
+class HostProgram;
+
 // Where the driver's steps come from: a whole script, or lines as they arrive.
 class StepSource {
  public:
@@ -70,8 +72,8 @@ struct DriverSettings {
 
 class Driver {
  public:
-  Driver(StepSource& source, DriverSettings settings)
-      : source_(source), settings_(std::move(settings)) {}
+  Driver(StepSource& source, HostProgram& program, DriverSettings settings)
+      : source_(source), program_(program), settings_(std::move(settings)) {}
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
@@ -107,6 +109,7 @@ class Driver {
   static constexpr DWORD kLookAgainMs = 20;
 
   StepSource& source_;
+  HostProgram& program_;
   DriverSettings settings_;
   std::deque<std::function<void()>> actions_;
   std::optional<DWORD> waitUntil_;

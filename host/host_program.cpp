@@ -1,7 +1,8 @@
 #include "host/host_program.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <bit>
 
 #include "win16/run.h"
 
@@ -13,27 +14,21 @@ const char kMainClass[] = "Dorvik";
 const char kScreenClass[] = "Dorvik_Screen";
 const RESOURCE_MODULE kHostModule = {"DORVHOST", nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
-struct HostWindowEntry {
-  std::string name;
-  HWND hwnd;
-};
+// Each host window keeps its program's address in its extra bytes, a word at
+// a time, so that the window procedure finds the program that made it.
+using ProgramWords = std::array<WORD, sizeof(HostProgram*) / sizeof(WORD)>;
 
-HINSTANCE g_instance = 0;
-std::vector<HostWindowEntry> g_windows;  // in order of creation
-int g_created = 0;                       // windows made so far, for their places
+void KeepProgram(HWND hwnd, HostProgram* program) {
+  ProgramWords words = std::bit_cast<ProgramWords>(program);
+  for (size_t i = 0; i < words.size(); ++i)
+    SetWindowWord(hwnd, static_cast<int>(i * sizeof(WORD)), words[i]);
+}
 
-LRESULT HostWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-      run::LogEvent("command " + std::to_string(wParam) + " " +
-                    std::to_string(static_cast<LONG>(lParam)));
-      return 0;
-    case WM_DESTROY:
-      std::erase_if(g_windows, [hwnd](const HostWindowEntry& e) { return e.hwnd == hwnd; });
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
-  }
+HostProgram* ProgramOf(HWND hwnd) {
+  ProgramWords words;
+  for (size_t i = 0; i < words.size(); ++i)
+    words[i] = GetWindowWord(hwnd, static_cast<int>(i * sizeof(WORD)));
+  return std::bit_cast<HostProgram*>(words);
 }
 
 std::string ClassOf(HWND hwnd) {
@@ -44,52 +39,88 @@ std::string ClassOf(HWND hwnd) {
 
 }  // namespace
 
-bool StartHostProgram() {
-  g_instance = run::LoadModule(&kHostModule);
+LRESULT HostProgram::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      KeepProgram(hwnd, static_cast<HostProgram*>(
+                            reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
+      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_COMMAND:
+      run::LogEvent("command " + std::to_string(wParam) + " " +
+                    std::to_string(static_cast<LONG>(lParam)));
+      return 0;
+    case WM_DESTROY:
+      if (HostProgram* program = ProgramOf(hwnd)) program->Forget(hwnd);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+bool HostProgram::Start() {
+  instance_ = run::LoadModule(&kHostModule);
   WNDCLASS wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = HostWndProc;
-  wc.hInstance = g_instance;
+  wc.lpfnWndProc = WindowProc;
+  wc.cbWndExtra = sizeof(HostProgram*);
+  wc.hInstance = instance_;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kHostClass;
-  return g_instance != 0 && RegisterClass(&wc) != 0;
+  return instance_ != 0 && RegisterClass(&wc) != 0;
 }
 
-void EndHostProgram() {
-  while (!g_windows.empty()) {
-    HWND hwnd = g_windows.back().hwnd;
-    if (!DestroyWindow(hwnd)) g_windows.pop_back();
+void HostProgram::End() {
+  while (!windows_.empty()) {
+    HWND hwnd = windows_.back().hwnd;
+    if (!DestroyWindow(hwnd)) windows_.pop_back();
   }
-  if (g_instance) {
-    UnregisterClass(kHostClass, g_instance);
-    run::FreeModule(g_instance);
+  if (instance_) {
+    UnregisterClass(kHostClass, instance_);
+    run::FreeModule(instance_);
   }
-  g_instance = 0;
-  g_created = 0;
+  instance_ = 0;
+  opened_ = 0;
 }
 
-HWND CreateHostWindow(const std::string& name, int width, int height) {
-  int place = 32 * g_created;
+HWND HostProgram::OpenWindow(const std::string& name, int width, int height) {
+  int place = 32 * opened_;
   HWND hwnd = CreateWindow(kHostClass, name.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place,
-                           place, width, height, 0, 0, g_instance, nullptr);
+                           place, width, height, 0, 0, instance_, this);
   if (!hwnd) return 0;
-  ++g_created;
-  g_windows.push_back({name, hwnd});
+  ++opened_;
+  windows_.push_back({name, hwnd});
   ResizeHostClient(hwnd, width, height);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
   return hwnd;
 }
 
-HWND HostWindow(const std::string& name) {
-  for (const HostWindowEntry& e : g_windows)
+void HostProgram::Forget(HWND hwnd) {
+  std::erase_if(windows_, [hwnd](const Entry& e) { return e.hwnd == hwnd; });
+}
+
+HWND HostProgram::Window(const std::string& name) const {
+  for (const Entry& e : windows_)
     if (e.name == name) return e.hwnd;
   return 0;
 }
 
-HWND AnyHostWindow() {
-  if (HWND hwnd = HostWindow("host")) return hwnd;
-  return g_windows.empty() ? 0 : g_windows.front().hwnd;
+HWND HostProgram::AnyWindow() const {
+  if (HWND hwnd = Window("host")) return hwnd;
+  return windows_.empty() ? 0 : windows_.front().hwnd;
+}
+
+bool HostProgram::Owns(HWND hwnd) const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [hwnd](const Entry& e) { return e.hwnd == hwnd; });
+}
+
+std::string HostProgram::NameOf(HWND hwnd) const {
+  if (hwnd == 0) return "none";
+  if (Owns(hwnd)) return "host";
+  if (ClassOf(hwnd) == kMainClass) return "main";
+  if (IsDorvikScreen(hwnd)) return "screen";
+  return "other";
 }
 
 // The frame's size is what the window rectangle has beyond the client area.
@@ -102,21 +133,9 @@ void ResizeHostClient(HWND hwnd, int width, int height) {
   MoveWindow(hwnd, outer.left, outer.top, width + frameX, height + frameY, TRUE);
 }
 
-bool IsHostWindow(HWND hwnd) {
-  return std::any_of(g_windows.begin(), g_windows.end(),
-                     [hwnd](const HostWindowEntry& e) { return e.hwnd == hwnd; });
-}
-
 HWND DorvikMainWindow() { return FindWindow(kMainClass, nullptr); }
 
-std::string NameOfWindow(HWND hwnd) {
-  if (hwnd == 0) return "none";
-  if (IsHostWindow(hwnd)) return "host";
-  std::string cls = ClassOf(hwnd);
-  if (cls == kMainClass) return "main";
-  if (cls == kScreenClass) return "screen";
-  return "other";
-}
+bool IsDorvikScreen(HWND hwnd) { return ClassOf(hwnd) == kScreenClass; }
 
 std::string WindowTextOf(HWND hwnd) {
   std::string text(GetWindowTextLength(hwnd) + 1, '\0');

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "app/app.h"
 #include "host/driver.h"
@@ -98,27 +99,29 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   settings.closeAtEnd = o.headless || o.control;
   settings.blockForSteps = o.headless;
   settings.snapshotDir = o.snapshotDir;
-  Driver driver(source, settings);
+  HostProgram program;
+  Driver driver(source, program, settings);
 
-  run::SetWindowNamer(NameOfWindow);
+  run::SetWindowNamer([&program](HWND hwnd) { return program.NameOf(hwnd); });
   run::SetExitHandler([&driver](int status) {
     driver.Finish();
     run::LogEvent("exit " + std::to_string(status));
     std::fflush(nullptr);
     std::_Exit(status & 0xFF);
   });
-  if (!StartHostProgram()) {
+  if (!program.Start()) {
     std::fprintf(stderr, "dorvik: the host cannot register its window class\n");
     run::Finish();
     CloseEventLog();
     return 2;
   }
   for (const PlannedFault& f : o.faults) testing_controls::FailCall(f.fault, f.nth, f.count);
+  std::optional<WindowFollower> follower;
   if (o.headless) {
     run::SetIdleHandler([&driver] { return driver.Step(); });
   } else {
-    FollowWindow(driver, !o.fixedScreen, o.files);
-    run::SetIdleHandler([&driver] { return KeepWindowInStep() || driver.Step(); });
+    follower.emplace(driver, program, !o.fixedScreen, o.files);
+    run::SetIdleHandler([&driver, &follower] { return follower->KeepInStep() || driver.Step(); });
   }
 
   HINSTANCE dorvik = run::LoadModule(&kDorvikResources);
@@ -130,7 +133,7 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
 
   run::SetIdleHandler(nullptr);
   testing_controls::ClearFaults();
-  EndHostProgram();
+  program.End();
   run::FreeModule(dorvik);
   int leaks = LeakCheck();
   run::Finish();

@@ -4,21 +4,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "host/browse.h"
-#include "host/host_program.h"
 #include "win16/run.h"
 
 namespace host {
 namespace {
 
-bool g_fitScreen = false;
-bool g_focusGiven = false;  // since the screen window last lost the focus
-Browser g_browser;
-
 // Dorvik's screen window when it is attached to hwnd, else 0.
 HWND AttachedScreen(HWND hwnd) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (NameOfWindow(child) == "screen") return child;
+    if (IsDorvikScreen(child)) return child;
   return 0;
 }
 
@@ -54,35 +48,99 @@ void ShowTitle(HWND hwnd) {
   run::SetWindowTitle(run::Cp932ToUtf8(title));
 }
 
+}  // namespace
+
+WindowFollower::WindowFollower(Driver& driver, const HostProgram& program, bool fitScreen,
+                               const std::vector<std::string>& files)
+    : driver_(driver), program_(program), fitScreen_(fitScreen) {
+  browser_.Start(files);
+  run::WindowEvents events;
+  // Closing the window asks Dorvik to close, as the host's own end would.
+  events.closed = [this] {
+    driver_.QueueAction([this] {
+      if (HWND main = DorvikMainWindow()) {
+        SendMessage(main, HM_CLOSE, 0, 0);
+      } else if (HWND hwnd = program_.AnyWindow()) {
+        DestroyWindow(hwnd);
+      }
+    });
+  };
+  events.resized = [this](int width, int height) {
+    driver_.QueueAction([this, width, height] { Resized(width, height); });
+  };
+  events.focused = [this] {
+    driver_.QueueAction([this] {
+      if (HWND hwnd = program_.AnyWindow()) GiveFocus(hwnd);
+    });
+  };
+  // Files dropped at once are browsed in their order from the first.
+  events.filesDropped = [this](const std::vector<std::string>& paths) {
+    browser_.Start(paths);
+    Browse(0);
+  };
+  events.keyDown = [this](int key) { return KeyDown(key); };
+  run::SetWindowEvents(std::move(events));
+}
+
+// The host window fills the real window: with the screen when it fits it,
+// else as far as the fixed screen reaches.
+void WindowFollower::Resized(int width, int height) {
+  HWND hwnd = program_.AnyWindow();
+  if (fitScreen_) {
+    ResizeScreen(width, height);
+    if (hwnd) MoveWindow(hwnd, 0, 0, width, height, TRUE);
+  } else if (hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MoveWindow(hwnd, r.left, r.top, width - r.left, height - r.top, TRUE);
+  }
+}
+
+// F1 opens the About box, once: a press while it is asked for or open does
+// nothing.
+bool WindowFollower::KeyDown(int key) {
+  if (std::optional<int> direction = BrowseDirection(key)) return Browse(*direction);
+  if (key != VK_F1) return false;
+  if (aboutAsked_) return true;
+  aboutAsked_ = true;
+  driver_.QueueAction([this] {
+    Step about;
+    about.command = Command::About;
+    driver_.Run(about);
+    aboutAsked_ = false;
+  });
+  return true;
+}
+
 // After Dorvik attaches and after a box or dialog ends, the focus is the host
 // window's or nobody's: the host gives it again, once.
-bool KeepFocus(HWND hwnd) {
+bool WindowFollower::KeepFocus(HWND hwnd) {
   HWND screen = AttachedScreen(hwnd);
   if (!screen || GetFocus() == screen || GetActiveWindow() != hwnd) {
-    g_focusGiven = false;
+    focusGiven_ = false;
     return false;
   }
-  if (g_focusGiven) return false;
-  g_focusGiven = true;
+  if (focusGiven_) return false;
+  focusGiven_ = true;
   GiveFocus(hwnd);
   return true;
 }
 
 // Shows the browser's file `direction` steps away; true when there is one.
-bool Browse(Driver& driver, int direction) {
-  std::optional<std::string> file = g_browser.Step(direction);
+bool WindowFollower::Browse(int direction) {
+  std::optional<std::string> file = browser_.Step(direction);
   if (!file) return false;
   Step show;
   show.command = Command::Show;
   show.text = *file;
-  driver.QueueAction([&driver, show] { driver.Run(show); });
+  driver_.QueueAction([this, show] { driver_.Run(show); });
   return true;
 }
 
 // The browsing keys act while the host window is active: a box or dialog
 // that is open has them.
-std::optional<int> BrowseDirection(int key) {
-  if (GetActiveWindow() != AnyHostWindow()) return std::nullopt;
+std::optional<int> WindowFollower::BrowseDirection(int key) const {
+  if (GetActiveWindow() != program_.AnyWindow()) return std::nullopt;
   switch (key) {
     case VK_SPACE:
       return 1;
@@ -95,71 +153,10 @@ std::optional<int> BrowseDirection(int key) {
   }
 }
 
-}  // namespace
-
-void FollowWindow(Driver& driver, bool fitScreen, const std::vector<std::string>& files) {
-  g_fitScreen = fitScreen;
-  g_browser.Start(files);
-  g_focusGiven = false;
-  run::WindowEvents events;
-  // Closing the window asks Dorvik to close, as the host's own end would.
-  events.closed = [&driver] {
-    driver.QueueAction([] {
-      if (HWND main = DorvikMainWindow()) {
-        SendMessage(main, HM_CLOSE, 0, 0);
-      } else if (HWND hwnd = AnyHostWindow()) {
-        DestroyWindow(hwnd);
-      }
-    });
-  };
-  // The host window fills the real window: with the screen when it fits it,
-  // else as far as the fixed screen reaches.
-  events.resized = [&driver](int width, int height) {
-    driver.QueueAction([width, height] {
-      HWND hwnd = AnyHostWindow();
-      if (g_fitScreen) {
-        ResizeScreen(width, height);
-        if (hwnd) MoveWindow(hwnd, 0, 0, width, height, TRUE);
-      } else if (hwnd) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        MoveWindow(hwnd, r.left, r.top, width - r.left, height - r.top, TRUE);
-      }
-    });
-  };
-  events.focused = [&driver] {
-    driver.QueueAction([] {
-      if (HWND hwnd = AnyHostWindow()) GiveFocus(hwnd);
-    });
-  };
-  // Files dropped at once are browsed in their order from the first.
-  events.filesDropped = [&driver](const std::vector<std::string>& paths) {
-    g_browser.Start(paths);
-    Browse(driver, 0);
-  };
-  // F1 opens the About box, once: a press while it is asked for or open does
-  // nothing.
-  events.keyDown = [&driver](int key) {
-    if (std::optional<int> direction = BrowseDirection(key)) return Browse(driver, *direction);
-    if (key != VK_F1) return false;
-    static bool aboutAsked = false;
-    if (aboutAsked) return true;
-    aboutAsked = true;
-    driver.QueueAction([&driver] {
-      Step about;
-      about.command = Command::About;
-      driver.Run(about);
-      aboutAsked = false;
-    });
-    return true;
-  };
-  run::SetWindowEvents(std::move(events));
-}
-
-bool KeepWindowInStep() {
-  HWND hwnd = AnyHostWindow();
+bool WindowFollower::KeepInStep() {
+  HWND hwnd = program_.AnyWindow();
   if (!hwnd) return false;
-  bool changed = g_fitScreen && FitScreen(hwnd);
+  bool changed = fitScreen_ && FitScreen(hwnd);
   ShowTitle(hwnd);
   return KeepFocus(hwnd) || changed;
 }

@@ -67,13 +67,14 @@ struct HostGeometry {
 };
 HostGeometry HostWindow(int width, int height) {
   run::Start(run::Settings{});
-  host::StartHostProgram();
-  HWND hwnd = host::CreateHostWindow("host", width, height);
+  host::HostProgram program;
+  program.Start();
+  HWND hwnd = program.OpenWindow("host", width, height);
   RECT r{};
   GetWindowRect(hwnd, &r);
   POINT client{0, 0};
   ClientToScreen(hwnd, &client);
-  host::EndHostProgram();
+  program.End();
   run::Finish();
   return {{r.right - r.left, r.bottom - r.top}, {client.x - r.left, client.y - r.top}};
 }
