@@ -18,7 +18,7 @@ bool Fits(const std::string& dos) {
 
 std::optional<std::string> NameProblem(const std::string& hostPath) {
   if (run::Utf8ToCp932(std::filesystem::path(hostPath).filename().string())) return std::nullopt;
-  return "\"" + hostPath + "\" cannot be written in code page 932";
+  return run::QuoteUtf8(hostPath) + " cannot be written in code page 932";
 }
 
 std::optional<std::string> DosPathOf(const std::string& hostPath, const std::string& startDir,
@@ -37,7 +37,7 @@ std::optional<std::string> DosPathOf(const std::string& hostPath, const std::str
   // spell or which makes the path too long; a second look finds it as the
   // drive with the longest root that holds the path.
   if (!run::MapFreeDrive(path.parent_path().string()))
-    return fail("no drive letter is free for \"" + hostPath + "\"");
+    return fail("no drive letter is free for " + run::QuoteUtf8(hostPath));
   // A name too long for Dorvik is still sent: Dorvik refuses it itself.
   return run::HostPathToDos(path.string());
 }

@@ -166,7 +166,7 @@ void Driver::SendToMain(const host::Step& step, UINT message, WPARAM wParam, LPA
 
 HWND Driver::NamedWindow(const host::Step& step) {
   HWND hwnd = program_.Window(step.name);
-  if (!hwnd) Complain(step, "no host window \"" + step.name + "\"");
+  if (!hwnd) Complain(step, "no host window " + run::QuoteUtf8(step.name));
   return hwnd;
 }
 
@@ -185,7 +185,8 @@ void Driver::Snapshot(const host::Step& step) {
   std::string png = OutputPathIn(settings_.snapshotDir, step.text);
   errno = 0;
   if (!run::SaveSnapshot(hwnd, png))
-    Complain(step, png + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
+    Complain(step,
+             run::EscapeText(png) + ": " + (errno ? std::strerror(errno) : "cannot be saved"));
 }
 
 void Driver::StartRecording(const host::Step& step) {
@@ -219,14 +220,15 @@ void Driver::Execute(const host::Step& step) {
   const long* n = step.numbers;
   switch (step.command) {
     case Command::Window:
-      if (program_.Window(step.name)) return Complain(step, "window \"" + step.name + "\" exists");
+      if (program_.Window(step.name))
+        return Complain(step, "window " + run::QuoteUtf8(step.name) + " exists");
       if (!program_.OpenWindow(step.name, n[0], n[1])) Complain(step, "cannot create the window");
       return;
     case Command::Attach: {
       HWND hwnd = program_.Window(step.name);
       if (!hwnd && step.name == "host" && !program_.AnyWindow())
         hwnd = program_.OpenWindow("host", 640, 480);
-      if (!hwnd) return Complain(step, "no host window \"" + step.name + "\"");
+      if (!hwnd) return Complain(step, "no host window " + run::QuoteUtf8(step.name));
       return SendToMain(step, HM_ATTACH, hwnd, 0);
     }
     case Command::Show:

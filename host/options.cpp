@@ -15,6 +15,7 @@
 #include "host/dos_path.h"
 #include "host/record/frame_writer.h"
 #include "tools/common/whole_number.h"
+#include "win16/run.h"
 
 namespace host {
 namespace {
@@ -309,7 +310,8 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options* o, std::strin
     if (code == 'V') return Parsed::Version;
     std::string value = optarg ? optarg : "";
     if (!spec.apply(*o, value))
-      return *error = "bad value for " + Written(spec) + ": \"" + value + "\"", Parsed::Error;
+      return *error = "bad value for " + Written(spec) + ": " + run::QuoteUtf8(value),
+             Parsed::Error;
   }
   for (int i = optind; i < argc; ++i) o->files.push_back(argv[i]);
 

@@ -147,7 +147,7 @@ class Parser {
     for (size_t i = from; i < line_.words.size(); ++i) {
       long long v;
       if (!ParseNumber(line_.words[i], &v) || v < low || v > high)
-        return Fail(std::string("bad ") + what + " \"" + line_.words[i] + "\"");
+        return Fail(std::string("bad ") + what + " " + run::QuoteUtf8(line_.words[i]));
       step_->numbers[step_->count++] = static_cast<long>(v);
     }
     return true;
@@ -162,7 +162,7 @@ class Parser {
   bool Text(bool toCp932) {
     if (line_.rest.empty()) return Fail(std::string(CommandName(step_->command)) + " needs a text");
     if (!run::Utf8ToCp932(line_.rest))
-      return Fail("\"" + line_.rest + "\" cannot be written in code page 932");
+      return Fail(run::QuoteUtf8(line_.rest) + " cannot be written in code page 932");
     step_->text = toCp932 ? *run::Utf8ToCp932(line_.rest) : line_.rest;
     return true;
   }
@@ -252,7 +252,7 @@ class Parser {
       key = key.substr(5);
     }
     step_->key = KeyFromName(key);
-    return step_->key != 0 || Fail("unknown key \"" + key + "\"");
+    return step_->key != 0 || Fail("unknown key " + run::QuoteUtf8(key));
   }
 
   Step* step_;
@@ -310,14 +310,14 @@ ScriptParser::Result ScriptParser::Parse(std::string raw, Step* step, std::strin
   for (const CommandSpec& c : kCommands)
     if (word == c.name) spec = &c;
   if (!spec) {
-    *error = "unknown command \"" + word + "\"";
+    *error = "unknown command " + run::QuoteUtf8(word);
     return Result::Error;
   }
   step->command = spec->command;
   Line line = Split(end == std::string::npos ? std::string() : raw.substr(end));
   if (!Parser(step, line, error).Run()) return Result::Error;
   if (!NamesKnownWindow(*step)) {
-    *error = "no window \"" + step->name + "\" was made before";
+    *error = "no window " + run::QuoteUtf8(step->name) + " was made before";
     return Result::Error;
   }
   if (step->command == Command::Window) windows_.push_back(step->name);

@@ -228,7 +228,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The next code point of a UTF-8 text; false for a malformed sequence.
+}  // namespace
+
 bool NextUtf8(std::string_view s, size_t& i, char32_t& cp) {
   unsigned char b = s[i];
   int extra = b < 0x80             ? 0
@@ -248,8 +249,6 @@ bool NextUtf8(std::string_view s, size_t& i, char32_t& cp) {
   i += extra + 1;
   return true;
 }
-
-}  // namespace
 
 void CheckCodePage() { Get(); }  // opens the converters
 

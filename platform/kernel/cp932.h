@@ -19,6 +19,9 @@ bool IsLeadByte(unsigned char b);  // 0x81-0x9F, 0xE0-0xFC
 // U+FFFD.
 std::u32string Cp932ToUnicode(std::string_view cp932);
 std::string Cp932ToUtf8(std::string_view cp932);
+// The code point of the UTF-8 sequence at s[i], and i moved past it; false
+// (i unchanged) for a malformed, overlong or cut sequence or a surrogate.
+bool NextUtf8(std::string_view s, size_t& i, char32_t& cp);
 // Nothing when a character has no code page 932 form.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 

@@ -93,8 +93,13 @@ void LogEvent(const std::string& line);
 // Without a namer every window is "other" and 0 is "none".
 void SetWindowNamer(std::function<std::string(HWND)> namer);
 std::string WindowName(HWND hwnd);
-// A text in double quotes with \\, \", \r and \n escaped (an event stays one
-// line), code page 932 converted.
+// A UTF-8 text as the event log writes its texts: \\, \", \r and \n escaped,
+// and NUL and every byte that is not part of a valid UTF-8 character as \xHH
+// (lower-case hex), so that the text stays within one line of valid UTF-8.
+std::string EscapeText(std::string_view utf8);
+// The same in double quotes.
+std::string QuoteUtf8(std::string_view utf8);
+// A text of the program (code page 932) converted and quoted so.
 std::string QuoteText(std::string_view cp932);
 
 // ---- Message-box answers ----------------------------------------------------

@@ -37,6 +37,40 @@ TEST(LiveControlErrors, BadLinesAreAnsweredAndTheRunGoesOn) {
   EXPECT_EQ(status, 0) << run.Errors();
 }
 
+// An error echoes the host's text escaped as the event log's texts are, so
+// that each answer is one line of valid UTF-8 whatever the host sent.
+TEST(LiveControlErrors, AnswersEchoTheHostsTextEscaped) {
+  using namespace std::string_literals;
+  struct {
+    std::string line;
+    Lines answer;
+  } const cases[] = {
+      {"jump\xff", {"error 1 unknown command \"jump\\xff\""}},
+      {"ju\rmp", {"error 2 unknown command \"ju\\rmp\""}},
+      {"key a\0b"s, {"error 3 unknown key \"a\\x00b\""}},
+      {"key \"x\\", {"error 4 unknown key \"\\\"x\\\\\""}},
+      {"wait 1\x80", {"error 5 bad time \"1\\x80\""}},
+      {"show-raw caf\xe9", {"error 6 \"caf\\xe9\" cannot be written in code page 932"}},
+      {"resize na\xc3me 10 10", {"error 7 no window \"na\\xc3me\" was made before"}},
+      {"resize \xc3\xb1 10 10", {"error 8 no window \"\xc3\xb1\" was made before"}},
+      {"window w\xe7\x94 10 10", {"ok 9"}},
+      {"destroy w\xe7\x94", {"ok 10"}},
+      {"activate w\xe7\x94", {"error 11 no host window \"w\\xe7\\x94\""}},
+      {"snapshot-screen /no/such/\r/x.png",
+       {"error 12 /no/such/\\r/x.png: No such file or directory"}},
+  };
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "standard streams");
+    ScratchDir dir;
+    ControlledRun run(dir, {"--headless"}, socket ? (dir.path() / "control.sock").string() : "");
+    ASSERT_TRUE(run.Connected());
+    for (const auto& c : cases) EXPECT_EQ(run.Command(c.line), c.answer) << c.line;
+    int status = -1;
+    EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+    EXPECT_EQ(status, 0) << run.Errors();
+  }
+}
+
 // A host that sends commands and never reads their answers: once the output
 // is full, the run ends with a clear error and the failure status instead of
 // waiting for ever. (The deadline is the program's; ctest's timeout guards.)

@@ -25,6 +25,35 @@ TEST(EventLog, QuotesTextsAsUtf8) {
   for (const auto& c : cases) EXPECT_EQ(run::QuoteText(c.cp932), c.quoted) << c.cp932;
 }
 
+// A host's text is escaped as the program's texts are, and whatever could
+// break the line or its UTF-8 is written as \xHH: valid characters stay.
+TEST(EventLog, EscapesEverythingThatCannotStandInALine) {
+  using namespace std::string_literals;
+  struct {
+    std::string utf8;
+    const char* escaped;
+  } const cases[] = {
+      {"", ""},
+      {"a\\b \"c\"", "a\\\\b \\\"c\\\""},
+      {"one\rtwo\nthree", "one\\rtwo\\nthree"},
+      {"a\0b"s, "a\\x00b"},
+      {"ma\xc3\xb1" "ana \xe7\x94\xbb \xf0\x9f\x98\x80",
+       "ma\xc3\xb1" "ana \xe7\x94\xbb \xf0\x9f\x98\x80"},
+      {"jump\xe9", "jump\\xe9"},                     // Latin-1
+      {"\x80\xbf", "\\x80\\xbf"},                    // continuation bytes alone
+      {"\xc3", "\\xc3"},                             // cut at the end
+      {"\xe7\x94(", "\\xe7\\x94("},                  // cut before another character
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong slash
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\xff\xfe", "\\xff\\xfe"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run::EscapeText(c.utf8), c.escaped) << c.utf8;
+    EXPECT_EQ(run::QuoteUtf8(c.utf8), "\"" + std::string(c.escaped) + "\"") << c.utf8;
+  }
+}
+
 TEST(EventLog, LinesGoToTheSinkAndWindowsAreNamed) {
   std::vector<std::string> lines;
   run::LogEvent("before any sink");
