@@ -1,5 +1,8 @@
 #include "host/driver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +60,22 @@ run::AnswerPolicy PolicyOf(const std::string& name) {
   if (name == "retry") return run::AnswerPolicy::Retry;
   if (name == "manual") return run::AnswerPolicy::Manual;
   return run::AnswerPolicy::Default;
+}
+
+// True when path ("-": standard output) is where the event log is written
+// (a file, a pipe, a socket or a terminal): a picture written there would be
+// mixed into the log. A device that keeps nothing, such as /dev/null, takes
+// both.
+bool IsEventLog(const std::string& path, int logFd) {
+  struct stat log, target;
+  if (logFd < 0 || fstat(logFd, &log) != 0 || (S_ISCHR(log.st_mode) && !isatty(logFd)))
+    return false;
+  bool found = path == "-" ? fstat(STDOUT_FILENO, &target) == 0 : stat(path.c_str(), &target) == 0;
+  return found && target.st_dev == log.st_dev && target.st_ino == log.st_ino;
+}
+
+std::string WrittenOverLog(const std::string& path) {
+  return run::EscapeText(path) + ": the event log is written there";
 }
 
 void LogTitle() {
@@ -183,6 +202,7 @@ void Driver::Snapshot(const host::Step& step) {
   HWND hwnd = step.command == Command::Snapshot ? program_.AnyWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
   std::string png = OutputPathIn(settings_.snapshotDir, step.text);
+  if (IsEventLog(png, settings_.eventLogFd)) return Complain(step, WrittenOverLog(png));
   errno = 0;
   if (!run::SaveSnapshot(hwnd, png))
     Complain(step,
@@ -195,9 +215,10 @@ void Driver::StartRecording(const host::Step& step) {
   if (!hwnd) return Complain(step, "no host window");
   std::optional<long> planned;
   if (step.count == 1) planned = step.numbers[0];
+  std::string out = OutputPathIn(settings_.snapshotDir, step.text);
+  if (IsEventLog(out, settings_.eventLogFd)) return Complain(step, WrittenOverLog(out));
   std::string error;
-  recorder_ = record::Recorder::Start(hwnd, OutputPathIn(settings_.snapshotDir, step.text), planned,
-                                      &error);
+  recorder_ = record::Recorder::Start(hwnd, out, planned, &error);
   if (!recorder_) Complain(step, error);
 }
 

@@ -68,6 +68,7 @@ struct DriverSettings {
   bool closeAtEnd = true;     // send HM_CLOSE once the source has ended
   bool blockForSteps = true;  // wait for the source's next step (a headless run)
   std::string snapshotDir;  // relative snapshot paths are taken in it; empty: the current directory
+  int eventLogFd = -1;      // where the event log is written: no picture is written there
 };
 
 class Driver {

@@ -1,5 +1,7 @@
 #include "host/session.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,7 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   settings.closeAtEnd = o.headless || o.control;
   settings.blockForSteps = o.headless;
   settings.snapshotDir = o.snapshotDir;
+  settings.eventLogFd = g_events ? fileno(g_events) : o.control == "-" ? STDOUT_FILENO : -1;
   HostProgram program;
   Driver driver(source, program, settings);
 

@@ -71,6 +71,42 @@ TEST(LiveControlErrors, AnswersEchoTheHostsTextEscaped) {
   }
 }
 
+// A picture is never written where the answers go: on standard streams
+// `snapshot -` and every other name of the run's standard output is an error,
+// and the next answer comes clean. On a socket, standard output is free.
+TEST(LiveControlErrors, NoPictureIsWrittenIntoTheAnswers) {
+  const char* const targets[] = {"snapshot -", "snapshot-screen -", "snapshot /dev/stdout",
+                                 "snapshot-screen /proc/self/fd/1", "record stdout.gif"};
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "standard streams");
+    ScratchDir dir;
+    fs::create_symlink("/dev/stdout", dir.path() / "stdout.gif");
+    ControlledRun run(dir, {"--headless", "--snapshot-dir", dir.path().string()},
+                      socket ? (dir.path() / "control.sock").string() : "");
+    ASSERT_TRUE(run.Connected());
+    EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+    int n = 1;
+    for (const char* command : targets) {
+      SCOPED_TRACE(command);
+      std::string target = std::string(command).substr(std::string(command).find(' ') + 1);
+      if (target == "stdout.gif") target = (dir.path() / target).string();
+      std::string number = std::to_string(++n);
+      Lines answer = {"error " + number + " " + target + ": the event log is written there"};
+      if (socket) answer = {"ok " + number};
+      EXPECT_EQ(run.Command(command), answer);
+      // A recording started here ends; the stream goes on line by line.
+      EXPECT_EQ(run.Command("record-stop"), (Lines{"ok " + std::to_string(++n)}));
+      EXPECT_EQ(run.Command("title"), (Lines{"title \"Dorvik\"", "ok " + std::to_string(++n)}));
+    }
+    int status = -1;
+    EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+    EXPECT_EQ(status, 0) << run.Errors();
+    if (socket) {
+      EXPECT_FALSE(run.Output().empty());  // the pictures, each over the one before
+    }
+  }
+}
+
 // A host that sends commands and never reads their answers: once the output
 // is full, the run ends with a clear error and the failure status instead of
 // waiting for ever. (The deadline is the program's; ctest's timeout guards.)

@@ -41,7 +41,8 @@ class ControlledRun {
   // With socket empty the channel is the child's standard input and output;
   // otherwise the run serves that socket and this host connects to it once
   // it is served (or only waits for that, without `connect`, and connects
-  // later with Connect).
+  // later with Connect); the run's standard output then goes to a file
+  // (Output).
   ControlledRun(const ScratchDir& dir, std::vector<std::string> options, const std::string& socket,
                 bool connect = true)
       : leaks_(dir.path()), socket_(socket) {
@@ -53,13 +54,16 @@ class ControlledRun {
       inotify_add_watch(watch, fs::path(socket).parent_path().c_str(), IN_MOVED_TO);
     }
     std::string stderrPath = (dir.path() / "stderr").string();
+    std::string stdoutPath = (dir.path() / "stdout").string();
     stderr_ = stderrPath;
+    stdout_ = stdoutPath;
     std::vector<std::string> args = {kDorvik, "--control", socket.empty() ? "-" : socket};
     args.insert(args.end(), options.begin(), options.end());
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], STDIN_FILENO);
-      dup2(out[1], STDOUT_FILENO);
+      dup2(socket.empty() ? out[1] : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+           STDOUT_FILENO);
       int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, STDERR_FILENO);
       std::vector<char*> argv;
@@ -153,6 +157,8 @@ class ControlledRun {
   }
 
   std::string Errors() const { return ReadFile(stderr_); }
+  // What a run on a socket wrote to its standard output.
+  std::string Output() const { return ReadFile(stdout_); }
 
  private:
   // Waits until the run's socket is moved into place under name: the run
@@ -202,6 +208,7 @@ class ControlledRun {
   int from_ = -1;
   std::string buffer_;
   fs::path stderr_;
+  fs::path stdout_;
 };
 using Lines = std::vector<std::string>;
 
