@@ -13,12 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "anim/anim.h"
 #include "app/app.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tests/support/scratch_dir.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -35,10 +34,8 @@ inline void StartProgram(int depth = 24) {
   static bool started = false;
   if (started) return;
   started = true;
-  scratchHost =
-      std::filesystem::temp_directory_path() / ("dorvik-fuzz-" + std::to_string(getpid()));
-  std::filesystem::create_directories(scratchHost);
-  std::atexit([] { std::filesystem::remove_all(scratchHost); });
+  static testsupport::ScratchDir scratch;  // removed as the process ends
+  scratchHost = scratch.path();
   run::Settings settings;
   settings.headless = true;
   settings.workDir = scratchHost.string();  // next scripts are looked up there

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "anim/anim.h"
 #include "app/app.h"
 #include "picture/picture.h"
@@ -20,6 +18,7 @@
 #include "win16/run.h"
 #include "win16/testing.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace animtest {
 
@@ -85,21 +84,14 @@ inline Bytes Placed(const Bytes& bitmap, int x, int y) {
 // A folder of files for one test, with its DOS path (ending in a backslash).
 class Folder {
  public:
-  Folder() {
-    static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("dorvik-anim-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
   // Once the run has started: its drive map gives the DOS path.
   const char* dos() {
-    dos_ = *run::HostPathToDos(path_.string()) + "\\";
+    dos_ = *run::HostPathToDos(scratch_.path().string()) + "\\";
     return dos_.c_str();
   }
 
   void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary)
+    std::ofstream(scratch_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
@@ -111,7 +103,7 @@ class Folder {
   }
 
  private:
-  std::filesystem::path path_;
+  testsupport::ScratchDir scratch_;
   std::string dos_;
 };
 

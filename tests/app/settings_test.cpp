@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "services/services.h"
+#include "tests/support/scratch_dir.h"
 #include "win16/run.h"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dorvik-settings-XXXXXX";
-    root_ = mkdtemp(pattern);
     for (const char* dir : {"Work", "windows/system", "prog", "pics/Deep"})
       std::filesystem::create_directories(root_ + "/" + dir);
     run::Settings s;
@@ -30,14 +29,12 @@ class SettingsTest : public ::testing::Test {
     run::Start(s);
     szCommandLine[0] = 0;
   }
-  void TearDown() override {
-    run::Finish();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { run::Finish(); }
   void Write(const std::string& relative, const std::string& content) {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
   }
-  std::string root_;
+  testsupport::ScratchDir scratch_;
+  std::string root_ = scratch_.path().string();
 };
 
 TEST_F(SettingsTest, CurrentDirectoryIsLowerCaseWithBackslash) {

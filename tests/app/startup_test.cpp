@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "tests/support/scratch_dir.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -20,8 +21,6 @@ namespace {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dorvik-startup-XXXXXX";
-    root_ = mkdtemp(pattern);
     run::Settings s;
     s.drives = {{'C', root_}};
     s.workDir = root_;
@@ -31,9 +30,9 @@ class StartupTest : public ::testing::Test {
   void TearDown() override {
     testing_controls::ClearFaults();
     run::Finish();
-    std::filesystem::remove_all(root_);
   }
-  std::string root_;
+  testsupport::ScratchDir scratch_;
+  std::string root_ = scratch_.path().string();
 };
 
 TEST_F(StartupTest, HiddenMainWindowPlacedBySettings) {

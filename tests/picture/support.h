@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/app.h"
 #include "picture/picture.h"
 #include "services/services.h"
+#include "tests/support/scratch_dir.h"
 #include "win16/little_endian.h"
 #include "win16/run.h"
 #include "win16/testing.h"
@@ -197,24 +196,16 @@ inline void StartPictureRun(int depth) {
                             (HMENU)SCREEN_WINDOW_ID, hInstance, nullptr);
   ClearCurrentPicture();
 
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("dorvik-picture-" + std::to_string(depth) + "-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  scratchHost = dir.string() + "/";
-  scratchDos = *run::HostPathToDos(dir.string()) + "\\";
+  static testsupport::ScratchDir scratch;  // removed as the test program ends
+  scratchHost = scratch.path().string() + "/";
+  scratchDos = *run::HostPathToDos(scratch.path().string()) + "\\";
 }
 
-// The headless run that every picture test of a display depth shares; its
-// scratch folder goes with it.
+// The headless run that every picture test of a display depth shares.
 class PictureRun : public ::testing::Environment {
  public:
   explicit PictureRun(int depth) : depth_(depth) {}
   void SetUp() override { StartPictureRun(depth_); }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchHost, ignored);
-  }
 
  private:
   int depth_;

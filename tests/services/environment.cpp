@@ -1,8 +1,9 @@
 // One headless run for all services tests, drive C mapped to a scratch
 // directory that is also the current directory.
-#include <unistd.h>
+#include <optional>
 
 #include "services_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace services_test {
 
@@ -14,16 +15,14 @@ namespace {
 class ServicesRun : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dorvik-services-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    scratchHost = dir.string() + "/";
+    std::string dir = scratch_.emplace().path().string();
+    scratchHost = dir + "/";
     run::Settings settings;
-    settings.drives = {{'C', dir.string()}};
-    settings.workDir = dir.string();
-    settings.windowsDir = dir.string();
-    settings.systemDir = dir.string();
-    settings.programDir = dir.string();
+    settings.drives = {{'C', dir}};
+    settings.workDir = dir;
+    settings.windowsDir = dir;
+    settings.systemDir = dir;
+    settings.programDir = dir;
     run::Start(settings);
     run::SetEventSink([](const std::string& line) { events.push_back(line); });
     lstrcpy(szAppCaption, "Dorvik");
@@ -31,8 +30,11 @@ class ServicesRun : public ::testing::Environment {
   }
   void TearDown() override {
     run::Finish();
-    std::filesystem::remove_all(scratchHost);
+    scratch_.reset();
   }
+
+ private:
+  std::optional<testsupport::ScratchDir> scratch_;
 };
 
 const auto* const kRun = ::testing::AddGlobalTestEnvironment(new ServicesRun);

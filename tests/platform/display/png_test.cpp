@@ -2,22 +2,21 @@
 // other PNG kinds read as RGB, and screen captures keep to the screen.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "display/png.h"
+#include "tests/support/scratch_dir.h"
 #include "windows.h"
 #include "win16/run.h"
 
 namespace {
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("dorvik-png-" + std::to_string(getpid()) + "-" + name))
-      .string();
+  static testsupport::ScratchDir scratch;
+  return scratch / name;
 }
 
 display::RgbImage Gradient(int w, int h) {

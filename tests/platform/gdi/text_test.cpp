@@ -1,6 +1,5 @@
 // Text in the system font: glyph cells, background modes, DrawText layout and
 // the font file.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "gdi/font.h"
 #include "gdi_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -99,19 +99,14 @@ class SmallFontTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    // One file a test process: tests, and whole test runs, may run side by side.
-    path = ::testing::TempDir() + "dorvik-small-font-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex";
+    path = scratch / "small.hex";
     std::ofstream out(path);
     out << "0041:" << std::string(14, '0') << "FF81" << std::string(14, '0') << "\n";  // rows 7, 8
     out << "3042:" << std::string(28, '0') << "8001" << std::string(32, '0') << "\n";  // row 7
     out.close();
     gdi::SetSystemFontPath(path);
   }
-  void TearDown() override {
-    TextTest::TearDown();
-    std::remove(path.c_str());
-  }
+  testsupport::ScratchDir scratch;
   std::string path;
 };
 

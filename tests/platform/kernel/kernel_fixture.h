@@ -9,14 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
 class KernelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dorvik-kernel-XXXXXX";
-    root_ = mkdtemp(pattern);
     for (const char* dir : {"work", "windows/system", "prog"})
       std::filesystem::create_directories(root_ + "/" + dir);
   }
@@ -24,7 +23,6 @@ class KernelTest : public ::testing::Test {
   void TearDown() override {
     if (started_) run::Finish();
     testing_controls::ClearFaults();
-    std::filesystem::remove_all(root_);
   }
 
   run::Settings DefaultSettings() const {
@@ -62,6 +60,7 @@ class KernelTest : public ::testing::Test {
     return it == counts.end() ? 0 : it->second;
   }
 
-  std::string root_;
+  testsupport::ScratchDir scratch_;
+  std::string root_ = scratch_.path().string();
   bool started_ = false;
 };
