@@ -7,7 +7,7 @@
 namespace bench {
 
 struct Spawned {
-  int status = -1;  // as waitpid gives it
+  int status = -1;  // the exit code, as tools::ChildProcess::Wait gives it
   double seconds = 0;
   double peakBytes = 0;  // peak resident memory
 };

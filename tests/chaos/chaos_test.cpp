@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/common/child_process.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ const char* const kFaults[] = {
     "CreateCompatibleDC", "CreateBitmap", "GetDC",           "SetWindowsHookEx", "OpenFile",
     "DialogBox",          "CreateWindow", "MakeProcInstance"};
 
-std::string FaultOption(unsigned seed) {
-  if (seed % 4 != 3) return "";
+std::vector<std::string> FaultOption(unsigned seed) {
+  if (seed % 4 != 3) return {};
   std::mt19937 random(seed);
   const char* name = kFaults[random() % (sizeof kFaults / sizeof *kFaults)];
-  return std::string(" --fail ") + name + ":" + std::to_string(1 + random() % 300);
+  return {"--fail", std::string(name) + ":" + std::to_string(1 + random() % 300)};
 }
 
 class Host {
@@ -173,16 +174,17 @@ class Host {
 std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script") << Host(seed).Script(400);
-  std::string command = std::string("timeout -s KILL 60 ") + DORVIK_BINARY_DIR "/dorvik" +
-                        " --headless --seed " + std::to_string(seed) + " --depth " +
-                        kDepths[seed % 3] + FaultOption(seed) + " --drive D=" + kCorpus +
-                        " --drive E=" + kSamples + " --workdir " + kSamples + " --script " +
-                        (dir / "script").string() + " --events " + (dir / "events").string() +
-                        " 2>" + (dir / "stderr").string();
-  int status = std::system(command.c_str());
-  if (status == -1) return "could not run dorvik";
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) == 128 + SIGKILL) return "still running after 60 s";
+  std::vector<std::string> args = {DORVIK_BINARY_DIR "/dorvik", "--headless", "--seed",
+                                   std::to_string(seed),        "--depth",    kDepths[seed % 3]};
+  for (const std::string& a : FaultOption(seed)) args.push_back(a);
+  args.insert(args.end(),
+              {"--drive", std::string("D=") + kCorpus, "--drive", std::string("E=") + kSamples,
+               "--workdir", kSamples, "--script", dir / "script", "--events", dir / "events"});
+  tools::ChildProcess dorvik(args, {.err = dir / "stderr"});
+  if (!dorvik.Started()) return "could not run dorvik";
+  std::optional<int> status = dorvik.WaitFor(std::chrono::seconds(60));
+  if (!status) return "still running after 60 s";
+  if (dorvik.EndingSignal()) return "killed by signal " + std::to_string(dorvik.EndingSignal());
   // Standard error may name steps skipped at run time (a destroyed window),
   // which end the run with status 2; anything else there is a fault.
   std::ifstream errors(dir / "stderr");
@@ -197,8 +199,7 @@ std::string RunSession(unsigned seed, const std::filesystem::path& dir) {
   while (std::getline(events, line)) last = line;
   if (last.rfind("exit ", 0) != 0) return "the event log does not end with its exit line";
   int code = skipped ? 2 : std::atoi(last.c_str() + 5) & 0xFF;
-  if (WEXITSTATUS(status) != code)
-    return "status " + std::to_string(WEXITSTATUS(status)) + " after \"" + last + "\"";
+  if (*status != code) return "status " + std::to_string(*status) + " after \"" + last + "\"";
   return "";
 }
 

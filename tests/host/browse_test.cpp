@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 
 namespace {
 

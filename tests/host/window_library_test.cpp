@@ -7,7 +7,8 @@
 
 #include "host/show_file.h"
 #include "host/session.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 
 namespace {
 
@@ -26,12 +27,8 @@ TEST(WindowLibrary, AHeadlessRunLoadsNoneAndTheCommandNeedsNone) {
   EXPECT_EQ(host::RunSession(options, steps), 0);
   EXPECT_FALSE(MapsSdl());
 
-  std::string needed;
-  if (FILE* ldd = popen("ldd " DORVIK_BINARY_DIR "/dorvik", "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, ldd)) > 0;) needed.append(buffer, n);
-    pclose(ldd);
-  }
+  ASSERT_EQ(tools::RunChild({"ldd", DORVIK_BINARY_DIR "/dorvik"}, {.out = dir / "ldd"}), 0);
+  std::string needed = testsupport::ReadFile(dir / "ldd");
   EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
 }

@@ -3,6 +3,7 @@
 // failure with its message.
 #include "messages.h"
 #include "support.h"
+#include "tools/common/child_process.h"
 
 namespace picture_test {
 namespace {
@@ -423,9 +424,14 @@ TEST(PicturePacker, ContainersReadBackAsTheirBitmap) {
   for (const char* source : {"big24.bmp", "bm1-core.bmp", "bm4-info.bmp", "small8.bmp"}) {
     for (int method : {0, 1, 2}) {
       std::string name = std::string("packed-") + std::to_string(method) + "-" + source;
-      std::string command = tool + " --method " + std::to_string(method) + " --at 7,-3 " +
-                            FixtureDir() + source + " " + scratchHost + name;
-      ASSERT_EQ(0, std::system(command.c_str())) << command;
+      std::vector<std::string> command = {tool,
+                                          "--method",
+                                          std::to_string(method),
+                                          "--at",
+                                          "7,-3",
+                                          FixtureDir() + source,
+                                          scratchHost + name};
+      ASSERT_EQ(0, tools::RunChild(command)) << name;
       Read read(scratchDos, name);
       ExpectPixels(read, Reference(ReadHostFile(FixtureDir() + source)), name);
       EXPECT_EQ(7, read.x) << name;

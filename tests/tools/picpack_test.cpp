@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 #include "win16/little_endian.h"
 #include "win16/run.h"
 
@@ -39,9 +40,8 @@ class PicpackTest : public ::testing::Test {
   // Runs a shell command line, its output kept.
   Result Run(const std::string& command) {
     fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    int raw =
-        std::system((command + " >" + out.string() + " 2>" + err.string() + " </dev/null").c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    int status = tools::RunChild({"/bin/sh", "-c", command}, {.out = out, .err = err});
+    return {status, ReadFile(out), ReadFile(err)};
   }
   testsupport::ScratchDir scratch_;
   const fs::path& dir_ = scratch_.path();

@@ -8,8 +8,6 @@
 // and each snapshot with expected-<name>.png (pixel by pixel). A leaked object, or an exit status
 // that is not the low 8 bits of the last `exit N` line, fails the case. With UPDATE_EXPECTED=1 the
 // expected files are written from this run.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/child_process.h"
 #include "tools/common/usage.h"
 #include "win16/run.h"
 
@@ -78,31 +77,13 @@ std::vector<std::string> Snapshots(const std::string& script) {
 }
 
 int Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& work) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!std::freopen((work / "stdout").c_str(), "w", stdout) ||
-        !std::freopen((work / "stderr").c_str(), "w", stderr))
-      _exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  tools::ChildProcess dorvik(
+      argv, {.out = work / "stdout", .err = work / "stderr", .workDir = dir.string()});
   // A run that never ends (a stalled modal loop waiting for a key, say) is
   // ended after two minutes: headless cases take well under a second.
-  int status = 0;
-  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-    if (waited >= 120000) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      std::cerr << "dorvik did not end within 120 s\n";
-      return -1;
-    }
-    usleep(10000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::optional<int> status = dorvik.WaitFor(std::chrono::minutes(2));
+  if (!status) std::cerr << "dorvik did not end within 120 s\n";
+  return status.value_or(-1);
 }
 
 // A PNG file's pixels as 8-bit red, green and blue, rows top-down.
@@ -193,9 +174,9 @@ int main(int argc, char** argv) {
   bool ok = status >= 0;
   if (events != ReadAll(dir / "expected.events")) {
     std::cerr << "the event log differs (- expected, + this run):\n" << std::flush;
-    std::string diff = "diff -u '" + (dir / "expected.events").string() + "' '" +
-                       (work / "events").string() + "' >&2";
-    if (std::system(diff.c_str()) == -1) std::cerr << events;
+    int diff = tools::RunChild({"diff", "-u", dir / "expected.events", work / "events"},
+                               {.outFd = STDERR_FILENO});
+    if (diff < 0 || diff > 1) std::cerr << events;  // no diff to show it
     ok = false;
   }
   if (errors.find("leaked ") != std::string::npos) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tools/common/child_process.h"
+
 namespace scene {
 namespace {
 
@@ -259,10 +261,9 @@ void WriteAll(const Output& out) {
     }
     std::string bmp = path + ".bmp";
     WriteFile(bmp, item.picture.BitmapFile());
-    std::string command = "'" + out.picpack + "' --method " + std::to_string(item.method) +
-                          " --at " + std::to_string(item.x) + "," + std::to_string(item.y) + " '" +
-                          bmp + "' '" + path + "'";
-    int status = std::system(command.c_str());
+    int status =
+        tools::RunChild({out.picpack, "--method", std::to_string(item.method), "--at",
+                         std::to_string(item.x) + "," + std::to_string(item.y), bmp, path});
     std::remove(bmp.c_str());
     if (status != 0) {
       std::fprintf(stderr, "dorvik-scene: packing %s failed\n", item.name.c_str());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/control/controlled_run.h"
-#include "tests/support/child_process.h"
+#include "tools/common/child_process.h"
 
 namespace {
 
@@ -137,8 +137,8 @@ TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
   ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(other, 1), 0);
   std::string errors = (dir.path() / "served.err").string();
-  testsupport::ChildProcess refused(kDorvik, {"--control", path, "--headless"}, errors);
-  EXPECT_EQ(refused.Wait(), 2);
+  tools::ChildProcess refused({kDorvik, "--control", path, "--headless"}, {.err = errors});
+  EXPECT_EQ(refused.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
   EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another program serves it\n");
 
   close(other);  // the socket stays, and nobody serves it any more
@@ -162,8 +162,8 @@ TEST(LiveControlSocket, ASecondRunOnTheSamePathIsRefusedAndTheFirstWaitsOn) {
   ControlledRun first(dir, {"--headless"}, path, false);
   ASSERT_TRUE(first.Served()) << first.Errors();
   std::string errors = (dir.path() / "second.err").string();
-  testsupport::ChildProcess second(kDorvik, {"--control", path, "--headless"}, errors);
-  EXPECT_EQ(second.Wait(), 2);
+  tools::ChildProcess second({kDorvik, "--control", path, "--headless"}, {.err = errors});
+  EXPECT_EQ(second.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
   EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another run serves it\n");
 
   first.Connect();

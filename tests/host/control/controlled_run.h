@@ -16,11 +16,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 #include "tests/support/x_leaks.h"
 
 namespace controltest {
@@ -59,19 +61,10 @@ class ControlledRun {
     stdout_ = stdoutPath;
     std::vector<std::string> args = {kDorvik, "--control", socket.empty() ? "-" : socket};
     args.insert(args.end(), options.begin(), options.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], STDIN_FILENO);
-      dup2(socket.empty() ? out[1] : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-           STDOUT_FILENO);
-      int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(err, STDERR_FILENO);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(kDorvik, argv.data());
-      _exit(127);
-    }
+    child_.emplace(args, tools::ChildIo{.out = socket.empty() ? "" : stdoutPath,
+                                        .err = stderrPath,
+                                        .inFd = in[0],
+                                        .outFd = socket.empty() ? out[1] : -1});
     close(in[0]);
     close(out[1]);
     if (socket.empty()) {
@@ -88,13 +81,9 @@ class ControlledRun {
   ~ControlledRun() {
     if (to_ >= 0) close(to_);
     if (from_ >= 0 && from_ != to_) close(from_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
   }
 
-  bool Connected() const { return pid_ > 0 && from_ >= 0; }
+  bool Connected() const { return child_ && child_->Started() && from_ >= 0; }
   // Connects to the run's socket as its host.
   void Connect() {
     sockaddr_un address = {};
@@ -145,16 +134,11 @@ class ControlledRun {
   // Sends the run a signal: its exit status, 128 + the signal's number when
   // the signal ended it.
   int Signal(int number) {
-    kill(pid_, number);
+    child_->Signal(number);
     return Wait();
   }
 
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  int Wait() { return child_->Wait(); }
 
   std::string Errors() const { return ReadFile(stderr_); }
   // What a run on a socket wrote to its standard output.
@@ -201,9 +185,8 @@ class ControlledRun {
   // A windowed run keeps what the X libraries allocate until it ends.
   testsupport::ChildLeakSuppressions leaks_;
   std::string socket_;
-  pid_t pid_ = -1;
+  std::optional<tools::ChildProcess> child_;  // killed, if still running, once the pipes close
   bool served_ = false;
-  bool waited_ = false;
   int to_ = -1;
   int from_ = -1;
   std::string buffer_;

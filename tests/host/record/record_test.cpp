@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "display/png.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 
 namespace {
 
@@ -30,11 +31,10 @@ struct Frame {
 using testsupport::ReadFile;
 
 // Runs dorvik with args in dir; standard error goes to dir/stderr.
-int Dorvik(const fs::path& dir, const std::string& args) {
-  std::string command = "cd '" + dir.string() + "' && " DORVIK_BINARY_DIR "/dorvik --headless " +
-                        "--seed 5 --events events " + args + " 2>stderr";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int Dorvik(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(),
+              {DORVIK_BINARY_DIR "/dorvik", "--headless", "--seed", "5", "--events", "events"});
+  return tools::RunChild(args, {.err = dir / "stderr", .workDir = dir});
 }
 
 std::vector<Frame> ReadFolder(const fs::path& dir) {
@@ -116,7 +116,8 @@ class RecordTest : public ::testing::Test {
   static void SetUpTestSuite() {
     scratch_ = new testsupport::ScratchDir;
     fs::create_directories(Root() / "snapshots");
-    ASSERT_EQ(Dorvik(Root(), "--run 10000 --record frames/"), 0) << ReadFile(Root() / "stderr");
+    ASSERT_EQ(Dorvik(Root(), {"--run", "10000", "--record", "frames/"}), 0)
+        << ReadFile(Root() / "stderr");
     std::vector<Frame> frames = ReadFolder(Root() / "frames");
     std::ofstream script(Root() / "snapshots" / "script");
     script << "window host 640 480\nattach\nshow " DORVIK_SOURCE_DIR "/samples/demo.rud\n";
@@ -128,8 +129,9 @@ class RecordTest : public ::testing::Test {
       script << "wait " << (ms > 1 ? 1 : ms) << "\n";
     }
     script.close();
-    ASSERT_EQ(
-        Dorvik(Root() / "snapshots", "--workdir " DORVIK_SOURCE_DIR "/samples --script script"), 0)
+    ASSERT_EQ(Dorvik(Root() / "snapshots",
+                     {"--workdir", DORVIK_SOURCE_DIR "/samples", "--script", "script"}),
+              0)
         << ReadFile(Root() / "snapshots" / "stderr");
   }
   static void TearDownTestSuite() { delete scratch_; }
@@ -143,7 +145,7 @@ class RecordTest : public ::testing::Test {
   // extension) and checks that both are the same to the byte.
   void RecordTwice(const std::string& first, const std::string& second) {
     for (const std::string& out : {first, second})
-      ASSERT_EQ(Dorvik(dir_, "--run " + std::to_string(kRunMs) + " --record " + out), 0)
+      ASSERT_EQ(Dorvik(dir_, {"--run", std::to_string(kRunMs), "--record", out}), 0)
           << ReadFile(dir_ / "stderr");
   }
 
@@ -219,7 +221,7 @@ TEST_F(RecordTest, GifCarriesTheRoundingAndReducesManyColours) {
            << (i < 3 ? 7 : 9) << "\n";
   script << "record-stop\n";
   script.close();
-  ASSERT_EQ(Dorvik(dir_, "--script script"), 0) << ReadFile(dir_ / "stderr");
+  ASSERT_EQ(Dorvik(dir_, {"--script", "script"}), 0) << ReadFile(dir_ / "stderr");
   std::vector<Frame> frames = ReadGif(dir_ / "many.gif");
   std::vector<long> durations;
   for (const Frame& f : frames) durations.push_back(f.durationMs);

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 
 namespace {
 
@@ -12,10 +13,10 @@ TEST(NoDisplay, AWindowedRunEndsAtOnceWithItsReason) {
   testsupport::ScratchDir dir;
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  testsupport::ChildProcess dorvik(DORVIK_BINARY_DIR "/dorvik",
-                                   {DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm8-info.bmp"},
-                                   dir / "stderr");
-  EXPECT_EQ(dorvik.Wait(), 2);
+  tools::ChildProcess dorvik(
+      {DORVIK_BINARY_DIR "/dorvik", DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm8-info.bmp"},
+      {.err = dir / "stderr"});
+  EXPECT_EQ(dorvik.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
   EXPECT_EQ(testsupport::ReadFile(dir / "stderr"),
             "dorvik: cannot open a window (no display); use --headless\n");
 }

@@ -11,7 +11,8 @@
 
 #include "host/host_program.h"
 #include "tests/platform/display/window/xvfb.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 #include "tests/support/x_leaks.h"
 #include "tests/support/x_user.h"
 #include "win16/run.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-using testsupport::ChildProcess;
 using testsupport::ReadFile;
 using testsupport::ScratchDir;
 using testsupport::WriteFile;
+using tools::ChildProcess;
 
 // A 24-bit picture whose every pixel tells where it is: red and green are x
 // and y modulo 256, blue holds their high bits.
@@ -89,8 +90,8 @@ class RealWindow : public testing::Test {
   // Starts dorvik with args and the event log in the scratch folder, and
   // waits for its window.
   void Start(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--events", dir_ / "events"});
-    dorvik_ = std::make_unique<ChildProcess>(DORVIK_BINARY_DIR "/dorvik", args, dir_ / "stderr");
+    args.insert(args.begin(), {DORVIK_BINARY_DIR "/dorvik", "--events", dir_ / "events"});
+    dorvik_ = std::make_unique<ChildProcess>(args, tools::ChildIo{.err = dir_ / "stderr"});
     window_ = user_.AwaitWindowOf(dorvik_->pid());
     ASSERT_NE(window_, 0u) << ReadFile(dir_ / "stderr");
   }
@@ -119,7 +120,8 @@ class RealWindow : public testing::Test {
   // Closing the window ends Dorvik normally.
   void CloseAndExpectExit() {
     user_.Close(window_);
-    EXPECT_EQ(dorvik_->Wait(), 0) << ReadFile(dir_ / "stderr");
+    EXPECT_EQ(dorvik_->WaitFor(std::chrono::seconds(30)).value_or(-1), 0)
+        << ReadFile(dir_ / "stderr");
     EXPECT_NE(ReadFile(dir_ / "events").find("exit 0\n"), std::string::npos);
   }
 

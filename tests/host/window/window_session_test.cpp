@@ -16,7 +16,8 @@
 #include "host/session.h"
 #include "host/show_file.h"
 #include "tests/platform/display/window/xvfb.h"
-#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/common/child_process.h"
 #include "tests/support/x_leaks.h"
 
 extern "C" const char* __lsan_default_suppressions() { return XSERVER_LEAK_SUPPRESSIONS; }

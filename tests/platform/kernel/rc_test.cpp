@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel_fixture.h"
+#include "tools/common/child_process.h"
 #include "windows.h"
 
 namespace {
@@ -35,14 +36,19 @@ class RcTest : public KernelTest {
  protected:
   // Runs the compiler on the scripts; returns its exit status and keeps its errors.
   int Compile(const std::vector<std::string>& scripts) {
-    std::string cmd = std::string(DORVIK_BINARY_DIR) +
-                      "/dorvik-rc --module Dorvik --symbol kRes -o " + root_ + "/out.cpp -I " +
-                      DORVIK_SOURCE_DIR + "/platform/include";
-    for (const std::string& s : scripts) cmd += " " + root_ + "/" + s;
-    cmd += " 2>" + root_ + "/errors.txt";
-    int status = std::system(cmd.c_str());
+    std::vector<std::string> args = {DORVIK_BINARY_DIR "/dorvik-rc",
+                                     "--module",
+                                     "Dorvik",
+                                     "--symbol",
+                                     "kRes",
+                                     "-o",
+                                     root_ + "/out.cpp",
+                                     "-I",
+                                     DORVIK_SOURCE_DIR "/platform/include"};
+    for (const std::string& s : scripts) args.push_back(root_ + "/" + s);
+    int status = tools::RunChild(args, {.err = root_ + "/errors.txt"});
     errors_ = Read("errors.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   void WriteBytes(const std::string& name, const Bytes& b) {
