@@ -28,6 +28,8 @@ void SetIdleHandler(IdleHandler handler) { g_idle = std::move(handler); }
 
 std::optional<DWORD> NextTimerDue() { return user::NextTimerDue(); }
 
+void StartNewRequest() { g_answersInARow = 0; }
+
 bool IdleUntil(DWORD until) {
   std::optional<DWORD> due = NextTimerDue();
   DWORD target = until;

@@ -212,6 +212,24 @@ TEST_F(PicpackTest, PackChoosesTheSmallestMethod) {
   }
 }
 
+// Each file is a request of its own for the run's guard against boxes
+// answered for ever: a list of refused files longer than the guard's count is
+// described whole.
+TEST_F(PicpackTest, InfoDescribesEveryFileOfALongListOfRefusedOnes) {
+  const size_t kFiles = 1001;  // one more than the boxes a run answers in a row
+  std::string list;
+  for (size_t i = 0; i < kFiles; i++) {
+    std::string path = (dir_ / ("refused" + std::to_string(i))).string();
+    WriteFile(path, "xx");
+    list += " " + path;
+  }
+  Result r = Run(kTool + " info --json" + list);
+  ASSERT_EQ(0, r.status) << r.err;
+  nlohmann::json all = nlohmann::json::parse(r.out);
+  ASSERT_EQ(kFiles, all.size());
+  for (const nlohmann::json& file : all) EXPECT_EQ(81, file["dorvik"]["message"]["id"]) << file;
+}
+
 TEST_F(PicpackTest, ErrorsNameTheFileAndTheReason) {
   std::string empty = (kFixtures / "empty.bmp").string();
   std::string missing = (dir_ / "missing.bmp").string();

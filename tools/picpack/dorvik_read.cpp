@@ -118,6 +118,7 @@ Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
   std::optional<DosName> dos = DosNameOf(hostPath, &r.problem);
   if (!dos) return r;
   g_lastBox.clear();
+  run::StartNewRequest();  // each file's boxes are its own
   run::SetEventSink([](const std::string& line) {
     size_t at = line.find(" text=\"");
     if (line.rfind("messagebox ", 0) == 0 && at != std::string::npos)

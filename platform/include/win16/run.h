@@ -106,6 +106,11 @@ std::string QuoteText(std::string_view cp932);
 enum class AnswerPolicy { Ok, Cancel, Retry, Default, Manual };
 void SetAnswerPolicy(AnswerPolicy policy);
 AnswerPolicy GetAnswerPolicy();
+// A run that answers 1000 message boxes in a row, with no other idle work
+// between them, is stalled and ends with status 3. A caller that makes one
+// request after another without idling between them (a tool reading file
+// after file) starts each request anew here, so that only its own boxes count.
+void StartNewRequest();
 
 // ---- The end of the program ------------------------------------------------
 // rtl_exit calls this handler (which must not return); without one the process
