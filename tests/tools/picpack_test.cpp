@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +30,7 @@ const fs::path kFixtures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures";
 const fs::path kHostile = DORVIK_SOURCE_DIR "/tests/hostile/corpus";
 
 using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 using le::Get32;
 
@@ -46,6 +50,22 @@ class PicpackTest : public ::testing::Test {
   testsupport::ScratchDir scratch_;
   const fs::path& dir_ = scratch_.path();
 };
+
+// A BM file with an info header: its pixel offset, bit count, sides and
+// colours used as given, then `body` (colour table and pixels).
+std::string BmFile(uint32_t pixelOffset, uint16_t bits, int32_t width, int32_t height,
+                   uint32_t coloursUsed, const std::string& body) {
+  std::vector<uint8_t> b = {'B', 'M'};
+  le::Put32(b, static_cast<uint32_t>(54 + body.size()));
+  le::Put32(b, 0);
+  le::Put32(b, pixelOffset);
+  for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+    le::Put32(b, v);
+  le::Put16(b, 1);
+  le::Put16(b, bits);
+  for (uint32_t v : {0u, 0u, 0u, 0u, coloursUsed, 0u}) le::Put32(b, v);
+  return std::string(b.begin(), b.end()) + body;
+}
 
 std::vector<fs::path> Pictures() {
   std::vector<fs::path> files;
@@ -212,6 +232,40 @@ TEST_F(PicpackTest, PackChoosesTheSmallestMethod) {
   }
 }
 
+// Dorvik reads a BM file's pixels right after its colour table (there is none
+// above 8 bits), wherever the file header says they start: the container
+// holds the pixels that Dorvik shows from the file, and the tool says so when
+// the file's own offset differs.
+TEST_F(PicpackTest, PackTakesThePixelsWhereDorvikReadsThem) {
+  // 4 x 2 pixels of 24 bits after a table of two colours that Dorvik skips.
+  std::string table = {'\x10', '\x20', '\x30', '\0', '\x40', '\x50', '\x60', '\0'};
+  std::string rows;
+  for (int i = 0; i < 24; i++) rows += static_cast<char>(0x80 + 5 * i);
+  struct Case {
+    uint32_t pixelOffset;
+    bool noted;
+  } cases[] = {{62, true}, {0, true}, {54, false}, {4096, true}};
+  for (const Case& c : cases) {
+    std::string label = "pixel offset " + std::to_string(c.pixelOffset);
+    fs::path bm = dir_ / "source.bmp", pic = dir_ / "packed.pic";
+    WriteFile(bm.string(), BmFile(c.pixelOffset, 24, 4, 2, 2, table + rows));
+    Result packed = Run(kTool + " pack " + bm.string() + " " + pic.string());
+    ASSERT_EQ(0, packed.status) << label << packed.err;
+    EXPECT_EQ(c.noted,
+              packed.err.find("the file's own pixel offset " + std::to_string(c.pixelOffset) +
+                              " was not used") != std::string::npos)
+        << label << packed.err;
+    std::vector<run::RgbImage> shown;
+    for (const fs::path& file : {bm, pic}) {
+      fs::path snapshot = dir_ / "snapshot.png";
+      Result r = Run(kDorvik + " --headless " + file.string() + " --snapshot " + snapshot.string());
+      ASSERT_EQ(0, r.status) << label << r.err;
+      ASSERT_TRUE(run::ReadPng(snapshot.string(), &shown.emplace_back())) << label;
+    }
+    EXPECT_EQ(shown[0].rgb, shown[1].rgb) << label;
+  }
+}
+
 // Each file is a request of its own for the run's guard against boxes
 // answered for ever: a list of refused files longer than the guard's count is
 // described whole.
@@ -230,9 +284,35 @@ TEST_F(PicpackTest, InfoDescribesEveryFileOfALongListOfRefusedOnes) {
   for (const nlohmann::json& file : all) EXPECT_EQ(81, file["dorvik"]["message"]["id"]) << file;
 }
 
+// Only the headers are read: a file of 1 GiB (sparse, nearly nothing on disk)
+// costs the tool no more memory than a small one.
+TEST_F(PicpackTest, InfoReadsOnlyTheHeadersOfALargeFile) {
+  const uint64_t kSize = uint64_t{1} << 30;
+  fs::path large = dir_ / "large.bmp";
+  WriteFile(large.string(), BmFile(54, 24, 1, 1, 0, std::string(4, '\0')));
+  fs::resize_file(large, kSize);
+  Result r = Run(kTool + " info --json " + large.string());
+  ASSERT_EQ(0, r.status) << r.err;
+  nlohmann::json all = nlohmann::json::parse(r.out);
+  EXPECT_EQ(kSize, all[0]["size"].get<uint64_t>());
+  EXPECT_TRUE(all[0]["dorvik"]["shown"].get<bool>());
+  rusage children{};
+  ASSERT_EQ(0, getrusage(RUSAGE_CHILDREN, &children));
+  EXPECT_LT(children.ru_maxrss, kSize / 1024 / 4) << "KiB resident at most";
+}
+
 TEST_F(PicpackTest, ErrorsNameTheFileAndTheReason) {
   std::string empty = (kFixtures / "empty.bmp").string();
   std::string missing = (dir_ / "missing.bmp").string();
+  std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::string out = (dir_ / "out").string();
+  std::string huge = (dir_ / "huge.bmp").string(), tall = (dir_ / "tall.bmp").string();
+  std::string short24 = (dir_ / "short.bmp").string(), colours = (dir_ / "colours.bmp").string();
+  WriteFile(huge, BmFile(54, 24, 0x7FFFFFFF, 0x7FFFFFFF, 0, std::string(16, '\0')));
+  WriteFile(tall, BmFile(54, 24, 1, 0x7FFFFFFF, 0, std::string(16, '\0')));
+  WriteFile(short24, BmFile(54, 24, 100, 100, 0, std::string(16, '\0')));
+  WriteFile(colours, BmFile(54, 4, 2, 2, 17, std::string(17 * 4 + 8, '\0')));
   struct Case {
     std::string args;
     int status;
@@ -246,15 +326,25 @@ TEST_F(PicpackTest, ErrorsNameTheFileAndTheReason) {
        (dir_ / "no/x.bmp").string() + ": No such file or directory"},
       {"pack " + (kFixtures / "bm8-rle.bmp").string() + " " + (dir_ / "x.pic").string(), 1,
        "compressed bitmaps are not packed"},
+      {"info /dev/zero", 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {"pack /dev/zero " + out, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {"unpack /dev/zero " + out, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {"info " + fifo, 1, "dorvik-picpack: " + fifo + ": not a regular file\n"},
+      {"pack " + huge + " " + out, 1, huge + ": the image is larger than Dorvik reads"},
+      {"pack " + tall + " " + out, 1, tall + ": the image is larger than Dorvik reads"},
+      {"pack " + short24 + " " + out, 1, short24 + ": bitmap file is shorter than its header says"},
+      {"pack " + colours + " " + out, 1, colours + ": more colours than the bit count allows"},
       {"pack --method 3 a b", 2, "method must be 0, 1 or 2\nTry 'dorvik-picpack --help'."},
       {"info", 2, "info wants at least one FILE"},
       {"unpack --at 1,2 a b", 2, "--method and --at are options of pack"},
       {"--frobnicate", 2, "unknown option --frobnicate"},
   };
   for (const Case& c : cases) {
-    Result r = Run(kTool + " " + c.args);
+    // An input that is waited on would hold the test: the tool is stopped then.
+    Result r = Run("timeout 60 " + kTool + " " + c.args);
     EXPECT_EQ(c.status, r.status) << c.args;
     EXPECT_NE(std::string::npos, r.err.find(c.err)) << c.args << "\n" << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("runtime error")) << c.args << "\n" << r.err;
   }
   Result help = Run(kTool + " --help");
   EXPECT_EQ(0, help.status);

@@ -26,7 +26,7 @@ std::optional<BitmapFields> ReadBitmap(const Bytes& file, size_t at) {
 
 }  // namespace
 
-PictureFields ReadFields(const Bytes& file) {
+PictureFields ReadFields(const Bytes& file, uint64_t fileSize) {
   PictureFields p;
   if (file.size() < 2) return p;
   if (file[0] == 'B' && file[1] == 'M') {
@@ -41,7 +41,7 @@ PictureFields ReadFields(const Bytes& file) {
       c.tableSize = static_cast<int16_t>(Get16(file, 4));
       c.packedSize = static_cast<int32_t>(Get32(file, 6));
       c.fileSize = Get32(file, 14);
-      c.fileSizeMatches = c.fileSize == file.size();
+      c.fileSizeMatches = c.fileSize == fileSize;
       c.x = static_cast<int16_t>(Get16(file, 18));
       c.y = static_cast<int16_t>(Get16(file, 20));
       p.container = c;

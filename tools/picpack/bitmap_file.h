@@ -38,6 +38,10 @@ struct BitmapFields {
   int64_t colours = 0;                  // entries of the colour table: 0 above 8 bits
 };
 
+// The bytes from the start of a file that hold every field ReadFields reads:
+// a container's header, the bitmap file header and an info header.
+constexpr size_t kFieldsEnd = kContainerHeader + 14 + 40;
+
 // What can be read of a file's headers; fields the file is too short for stay
 // empty.
 struct PictureFields {
@@ -47,6 +51,8 @@ struct PictureFields {
   size_t headerPosition = 0;  // of the info or core header: 14, or 62 in a container
 };
 
-PictureFields ReadFields(const Bytes& file);
+// `head` is the file's first bytes (kFieldsEnd or all of a shorter file), and
+// fileSize its whole length.
+PictureFields ReadFields(const Bytes& head, uint64_t fileSize);
 
 }  // namespace picpack

@@ -1,9 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "commands.h"
 
@@ -14,24 +17,35 @@ int FileError(const std::string& file, const std::string& reason) {
   return 1;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    *reason = std::strerror(EISDIR);
+std::optional<Input> ReadInput(const std::string& path, uint64_t count, std::string* reason) {
+  auto fail = [reason](std::string why) {
+    *reason = std::move(why);
     return std::nullopt;
+  };
+  // Opened without waiting: a FIFO would otherwise block until a writer came.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  Input input;
+  input.size = static_cast<uint64_t>(st.st_size);
+  input.head.resize(static_cast<size_t>(std::min(count, input.size)));
+  size_t done = 0;
+  while (done < input.head.size()) {
+    ssize_t n = ::read(fd, input.head.data() + done, input.head.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *reason = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *reason = std::strerror(errno);
-    return std::nullopt;
-  }
-  return bytes;
+  input.head.resize(done);
+  return input;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,

@@ -52,11 +52,11 @@ ordered_json Verdict(const Reading& r) {
 
 }  // namespace
 
-ordered_json Describe(const std::string& path, const Bytes& file) {
-  PictureFields f = ReadFields(file);
+ordered_json Describe(const std::string& path, const Bytes& head, uint64_t fileSize) {
+  PictureFields f = ReadFields(head, fileSize);
   ordered_json j;
   j["file"] = path;
-  j["size"] = file.size();
+  j["size"] = fileSize;
   j["kind"] = KindName(f.kind);
   if (f.container) {
     const ContainerFields& c = *f.container;
@@ -131,12 +131,12 @@ int Info(const std::vector<std::string>& files, bool json) {
   ordered_json all = ordered_json::array();
   for (size_t i = 0; i < files.size(); i++) {
     std::string why;
-    std::optional<Bytes> file = ReadWholeFile(files[i], &why);
+    std::optional<Input> file = ReadInput(files[i], kFieldsEnd, &why);
     if (!file) {
       status = FileError(files[i], why);
       continue;
     }
-    ordered_json j = Describe(files[i], *file);
+    ordered_json j = Describe(files[i], file->head, file->size);
     if (json) {
       all.push_back(j);
     } else {

@@ -9,7 +9,8 @@
 
 namespace picpack {
 
-// Needs the reader started (StartReader).
-nlohmann::ordered_json Describe(const std::string& path, const Bytes& file);
+// `head` is the file's first kFieldsEnd bytes (all of a shorter file) and
+// fileSize its length. Needs the reader started (StartReader).
+nlohmann::ordered_json Describe(const std::string& path, const Bytes& head, uint64_t fileSize);
 
 }  // namespace picpack

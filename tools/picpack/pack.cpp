@@ -3,8 +3,9 @@
 // size, placement) followed by the bitmap's file header, its info or core
 // header and colour table as they stand in the input, then for method 0 the
 // plain pixel rows, for method 1 the value table and the run table stream, for
-// method 2 the LZSS stream. Only uncompressed bitmaps of 1, 4, 8 or 24 bits
-// are accepted.
+// method 2 the LZSS stream. The rows are those that follow the colour table,
+// where Dorvik reads them whatever the file header's pixel offset says. Only
+// uncompressed bitmaps of 1, 4, 8 or 24 bits are accepted.
 #include <cstdio>
 
 #include "bitmap_file.h"
@@ -15,14 +16,20 @@ namespace picpack {
 namespace {
 
 struct Parts {
-  size_t headerEnd = 0;  // end of file header, info/core header and colour table
-  size_t pixelStart = 0;
-  size_t imageSize = 0;
+  uint64_t headerEnd = 0;  // end of file header, info/core header and colour table
+  uint64_t imageSize = 0;
+  uint32_t ownPixelStart = 0;  // the file header's pixel offset
 };
 
-// Checks the bitmap and finds its parts as the picture reader will size them.
-std::optional<Parts> Examine(const Bytes& file, std::string* why) {
-  PictureFields fields = ReadFields(file);
+// The largest image Dorvik reads: its size is a signed 32-bit number.
+constexpr uint64_t kMaxImageSize = 0x7FFFFFFF;
+
+// Checks the bitmap and finds its parts as the picture reader will size them:
+// the pixels follow the colour table, wherever the file header says they
+// start. The sizes are worked out in 64 bits and compared by division, so
+// that no side can overflow them.
+std::optional<Parts> Examine(const Input& file, std::string* why) {
+  PictureFields fields = ReadFields(file.head, file.size);
   const std::optional<BitmapFields>& bm = fields.bitmap;
   if (fields.kind != PictureFields::Kind::Bm || !bm) {
     *why = "not a bitmap file";
@@ -36,21 +43,32 @@ std::optional<Parts> Examine(const Bytes& file, std::string* why) {
     *why = "bit count must be 1, 4, 8 or 24";
   } else if (bm->width <= 0 || bm->height <= 0) {
     *why = "width and height must be positive";
+  } else if (bm->bitCount <= 8 && bm->colours > int64_t{1} << bm->bitCount) {
+    *why = "more colours than the bit count allows";
   } else {
     Parts p;
-    p.headerEnd = 14 + bm->headerSize + bm->colours * (bm->headerSize == 40 ? 4 : 3);
-    p.pixelStart = Get32(file, 10);
-    p.imageSize = static_cast<size_t>(((bm->bitCount * bm->width + 31) >> 5) * 4 * bm->height);
-    if (p.headerEnd <= file.size() && p.pixelStart >= p.headerEnd &&
-        p.pixelStart + p.imageSize <= file.size())
+    p.headerEnd =
+        14 + bm->headerSize + static_cast<uint64_t>(bm->colours) * (bm->headerSize == 40 ? 4 : 3);
+    p.ownPixelStart = Get32(file.head, 10);
+    uint64_t row =
+        (static_cast<uint64_t>(bm->bitCount) * static_cast<uint64_t>(bm->width) + 31) / 32 * 4;
+    uint64_t height = static_cast<uint64_t>(bm->height);
+    if (height > kMaxImageSize / row) {
+      *why = "the image is larger than Dorvik reads (2 GiB)";
+    } else if (p.headerEnd > file.size || height > (file.size - p.headerEnd) / row) {
+      *why = "bitmap file is shorter than its header says";
+    } else {
+      p.imageSize = row * height;
       return p;
-    *why = "bitmap file is shorter than its header says";
+    }
   }
   return std::nullopt;
 }
 
+// `file` holds the headers, the colour table and the pixels (Parts::headerEnd
+// + Parts::imageSize bytes).
 Bytes Container(const Bytes& file, const Parts& parts, int method, long x, long y) {
-  Bytes pixels(file.begin() + parts.pixelStart, file.begin() + parts.pixelStart + parts.imageSize);
+  Bytes pixels(file.begin() + static_cast<ptrdiff_t>(parts.headerEnd), file.end());
   Bytes table, packed;
   if (method == 1) packed = EncodeRunTable(pixels, table);
   if (method == 2) packed = EncodeLzss(pixels);
@@ -65,7 +83,7 @@ Bytes Container(const Bytes& file, const Parts& parts, int method, long x, long 
   Put16(out, 20, static_cast<uint32_t>(y));
   const Bytes& data = method == 0 ? pixels : table;
   out.reserve(out.size() + parts.headerEnd + data.size() + packed.size());
-  out.insert(out.end(), file.begin(), file.begin() + parts.headerEnd);
+  out.insert(out.end(), file.begin(), file.begin() + static_cast<ptrdiff_t>(parts.headerEnd));
   out.insert(out.end(), data.begin(), data.end());
   out.insert(out.end(), packed.begin(), packed.end());
   Put32(out, 14, static_cast<uint32_t>(out.size()));
@@ -81,21 +99,31 @@ const char* MethodName(int method) {
 
 int Pack(const PackRequest& r) {
   std::string why;
-  std::optional<Bytes> file = ReadWholeFile(r.input, &why);
-  if (!file) return FileError(r.input, why);
-  std::optional<Parts> parts = Examine(*file, &why);
+  std::optional<Input> head = ReadInput(r.input, kFieldsEnd, &why);
+  if (!head) return FileError(r.input, why);
+  std::optional<Parts> parts = Examine(*head, &why);
   if (!parts) return FileError(r.input, why);
+  std::optional<Input> file = ReadInput(r.input, parts->headerEnd + parts->imageSize, &why);
+  if (!file) return FileError(r.input, why);
+  if (file->head.size() != parts->headerEnd + parts->imageSize)
+    return FileError(r.input, "the file changed while it was read");
+  if (parts->ownPixelStart != parts->headerEnd)
+    std::fprintf(stderr,
+                 "dorvik-picpack: %s: the pixels packed start at byte %llu, where the colour table "
+                 "ends, as Dorvik reads them; the file's own pixel offset %u was not used\n",
+                 r.input.c_str(), static_cast<unsigned long long>(parts->headerEnd),
+                 parts->ownPixelStart);
 
   Bytes chosen;
   int method = 0;
   if (r.method) {
     method = *r.method;
-    chosen = Container(*file, *parts, method, r.x, r.y);
+    chosen = Container(file->head, *parts, method, r.x, r.y);
   } else {
     // Every method is tried; the smallest file wins, the simpler on a tie.
     std::string sizes;
     for (int m = 0; m <= 2; m++) {
-      Bytes candidate = Container(*file, *parts, m, r.x, r.y);
+      Bytes candidate = Container(file->head, *parts, m, r.x, r.y);
       sizes += std::string(m ? ", " : "") + MethodName(m) + " " + std::to_string(candidate.size());
       if (m == 0 || candidate.size() < chosen.size()) chosen = std::move(candidate), method = m;
     }

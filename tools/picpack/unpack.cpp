@@ -79,7 +79,7 @@ run::RgbImage ShownImage(const Reading& r) {
 
 int Unpack(const std::string& input, const std::string& output) {
   std::string why;
-  std::optional<Bytes> file = ReadWholeFile(input, &why);
+  std::optional<Input> file = ReadInput(input, kFieldsEnd, &why);
   if (!file) return FileError(input, why);
   StartReader();
   Reading r = ReadWithDorvik(input, true);
@@ -95,7 +95,7 @@ int Unpack(const std::string& input, const std::string& output) {
     if (run::WritePng(output, ShownImage(r))) return 0;
     return FileError(output, errno ? std::strerror(errno) : "cannot write the PNG file");
   }
-  PictureFields fields = ReadFields(*file);
+  PictureFields fields = ReadFields(file->head, file->size);
   std::optional<Bytes> bm = PlainRows(r, fields.bitmap ? fields.bitmap->colours : 0);
   if (!bm) {
     std::fprintf(stderr, "dorvik-picpack: %s: written with the 24-bit rows shown\n", input.c_str());
