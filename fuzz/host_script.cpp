@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool ok = host::ParseScript(text, &steps, &error);
   if (!ok && error.rfind("line ", 0) != 0) __builtin_trap();
   for (const host::Step& step : steps)
-    if (step.line < 1 || step.count < 0 || step.count > 3) __builtin_trap();
+    if (step.line < 1) __builtin_trap();
   return 0;
 }

@@ -25,17 +25,19 @@ void ActivateHostWindow(HWND hwnd) {
   FocusAnew(hwnd);
 }
 
-void PressKey(const Step& step) {
-  if (step.ctrl) run::KeyEvent(VK_CONTROL, true);
-  run::KeyEvent(step.key, true);
-  run::KeyEvent(step.key, false);
-  if (step.ctrl) run::KeyEvent(VK_CONTROL, false);
+void PressKey(const KeyArguments& a) {
+  if (a.ctrl) run::KeyEvent(VK_CONTROL, true);
+  run::KeyEvent(a.key, true);
+  run::KeyEvent(a.key, false);
+  if (a.ctrl) run::KeyEvent(VK_CONTROL, false);
 }
 
 void Mouse(const Step& step) {
-  int x = static_cast<int>(step.numbers[0]), y = static_cast<int>(step.numbers[1]);
-  run::MouseMove(x, y);
-  auto button = [x, y](bool down) { run::MouseButtonEvent(run::MouseButton::Left, down, x, y); };
+  PointArguments at = std::get<PointArguments>(step.arguments);
+  run::MouseMove(at.x, at.y);
+  auto button = [at](bool down) {
+    run::MouseButtonEvent(run::MouseButton::Left, down, at.x, at.y);
+  };
   switch (step.command) {
     case Command::Click:
       button(true), button(false);
@@ -52,14 +54,6 @@ void Mouse(const Step& step) {
     default:
       break;
   }
-}
-
-run::AnswerPolicy PolicyOf(const std::string& name) {
-  if (name == "ok") return run::AnswerPolicy::Ok;
-  if (name == "cancel") return run::AnswerPolicy::Cancel;
-  if (name == "retry") return run::AnswerPolicy::Retry;
-  if (name == "manual") return run::AnswerPolicy::Manual;
-  return run::AnswerPolicy::Default;
 }
 
 // True when path ("-": standard output) is where the event log is written
@@ -184,16 +178,17 @@ void Driver::SendToMain(const host::Step& step, UINT message, WPARAM wParam, LPA
 }
 
 HWND Driver::NamedWindow(const host::Step& step) {
-  HWND hwnd = program_.Window(step.name);
-  if (!hwnd) Complain(step, "no host window " + run::QuoteUtf8(step.name));
+  const std::string& name = *WindowNamed(step);
+  HWND hwnd = program_.Window(name);
+  if (!hwnd) Complain(step, "no host window " + run::QuoteUtf8(name));
   return hwnd;
 }
 
 void Driver::ShowFile(const host::Step& step) {
+  const ShowArguments& a = std::get<ShowArguments>(step.arguments);
   std::string problem;
-  std::optional<std::string> dos = step.command == Command::ShowRaw || step.count == 1
-                                       ? std::optional<std::string>(step.text)
-                                       : DosPathOf(step.text, settings_.startDir, &problem);
+  std::optional<std::string> dos =
+      a.dosText ? a.path : DosPathOf(a.path, settings_.startDir, &problem);
   if (!dos) return Complain(step, problem);
   SendToMain(step, HM_SHOWFILE, 0, reinterpret_cast<LPARAM>(dos->c_str()));
 }
@@ -201,7 +196,8 @@ void Driver::ShowFile(const host::Step& step) {
 void Driver::Snapshot(const host::Step& step) {
   HWND hwnd = step.command == Command::Snapshot ? program_.AnyWindow() : 0;
   if (step.command == Command::Snapshot && !hwnd) return Complain(step, "no host window");
-  std::string png = OutputPathIn(settings_.snapshotDir, step.text);
+  std::string png =
+      OutputPathIn(settings_.snapshotDir, std::get<SnapshotArguments>(step.arguments).png);
   if (IsEventLog(png, settings_.eventLogFd)) return Complain(step, WrittenOverLog(png));
   errno = 0;
   if (!run::SaveSnapshot(hwnd, png))
@@ -213,12 +209,11 @@ void Driver::StartRecording(const host::Step& step) {
   if (recorder_) return Complain(step, "a recording runs already");
   HWND hwnd = program_.AnyWindow();
   if (!hwnd) return Complain(step, "no host window");
-  std::optional<long> planned;
-  if (step.count == 1) planned = step.numbers[0];
-  std::string out = OutputPathIn(settings_.snapshotDir, step.text);
+  const RecordArguments& a = std::get<RecordArguments>(step.arguments);
+  std::string out = OutputPathIn(settings_.snapshotDir, a.path);
   if (IsEventLog(out, settings_.eventLogFd)) return Complain(step, WrittenOverLog(out));
   std::string error;
-  recorder_ = record::Recorder::Start(hwnd, out, planned, &error);
+  recorder_ = record::Recorder::Start(hwnd, out, a.plannedMs, &error);
   if (!recorder_) Complain(step, error);
 }
 
@@ -238,18 +233,23 @@ void Driver::LookAtRecording() {
 }
 
 void Driver::Execute(const host::Step& step) {
-  const long* n = step.numbers;
   switch (step.command) {
-    case Command::Window:
-      if (program_.Window(step.name))
-        return Complain(step, "window " + run::QuoteUtf8(step.name) + " exists");
-      if (!program_.OpenWindow(step.name, n[0], n[1])) Complain(step, "cannot create the window");
+    case Command::Window: {
+      const WindowSizeArguments& a = std::get<WindowSizeArguments>(step.arguments);
+      if (program_.Window(a.name))
+        return Complain(step, "window " + run::QuoteUtf8(a.name) + " exists");
+      if (!program_.OpenWindow(a.name, a.width, a.height))
+        Complain(step, "cannot create the window");
       return;
+    }
     case Command::Attach: {
-      HWND hwnd = program_.Window(step.name);
-      if (!hwnd && step.name == "host" && !program_.AnyWindow())
-        hwnd = program_.OpenWindow("host", 640, 480);
-      if (!hwnd) return Complain(step, "no host window " + run::QuoteUtf8(step.name));
+      const std::string& name = std::get<WindowArguments>(step.arguments).name;
+      HWND hwnd = program_.Window(name);
+      if (!hwnd && name == "host" && !program_.AnyWindow()) {
+        WindowSizeArguments plain;
+        hwnd = program_.OpenWindow(plain.name, plain.width, plain.height);
+      }
+      if (!hwnd) return Complain(step, "no host window " + run::QuoteUtf8(name));
       return SendToMain(step, HM_ATTACH, hwnd, 0);
     }
     case Command::Show:
@@ -265,20 +265,23 @@ void Driver::Execute(const host::Step& step) {
       return SendToMain(step, WM_SYSCOMMAND, IDM_ABOUT, 0);
     case Command::Close:
       return SendToMain(step, HM_CLOSE, 0, 0);
-    case Command::Send:
-      return SendToMain(step, static_cast<UINT>(n[0]), static_cast<WPARAM>(n[1]),
-                        static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(n[2]))));
+    case Command::Send: {
+      const SendArguments& a = std::get<SendArguments>(step.arguments);
+      return SendToMain(step, a.code, a.wParam, a.lParam);
+    }
     case Command::Destroy:
       if (HWND hwnd = NamedWindow(step)) DestroyWindow(hwnd);
       return;
-    case Command::Resize:
-      if (HWND hwnd = NamedWindow(step)) ResizeHostClient(hwnd, n[0], n[1]);
+    case Command::Resize: {
+      const WindowSizeArguments& a = std::get<WindowSizeArguments>(step.arguments);
+      if (HWND hwnd = NamedWindow(step)) ResizeHostClient(hwnd, a.width, a.height);
       return;
+    }
     case Command::Activate:
       if (HWND hwnd = NamedWindow(step)) ActivateHostWindow(hwnd);
       return;
     case Command::Key:
-      return PressKey(step);
+      return PressKey(std::get<KeyArguments>(step.arguments));
     case Command::Click:
     case Command::DoubleClick:
     case Command::Press:
@@ -286,10 +289,10 @@ void Driver::Execute(const host::Step& step) {
     case Command::Move:
       return Mouse(step);
     case Command::Wait:
-      waitUntil_ = GetCurrentTime() + static_cast<DWORD>(n[0]);
+      waitUntil_ = GetCurrentTime() + std::get<WaitArguments>(step.arguments).ms;
       return;
     case Command::Answer:
-      return run::SetAnswerPolicy(PolicyOf(step.text));
+      return run::SetAnswerPolicy(std::get<AnswerArguments>(step.arguments).policy);
     case Command::Snapshot:
     case Command::SnapshotScreen:
       return Snapshot(step);

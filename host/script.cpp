@@ -142,117 +142,182 @@ class Parser {
                 (most == 0 ? " takes no arguments" : ": wrong number of arguments"));
   }
 
-  // Numbers from words[from] on, each within [low, high].
-  bool Numbers(size_t from, long long low, long long high, const char* what) {
+  // The numbers from words[from] on, each within [low, high].
+  bool Numbers(size_t from, long long low, long long high, const char* what,
+               std::vector<long long>* out) {
     for (size_t i = from; i < line_.words.size(); ++i) {
       long long v;
       if (!ParseNumber(line_.words[i], &v) || v < low || v > high)
         return Fail(std::string("bad ") + what + " " + run::QuoteUtf8(line_.words[i]));
-      step_->numbers[step_->count++] = static_cast<long>(v);
+      out->push_back(v);
     }
     return true;
   }
 
-  bool Name(size_t index) {
-    step_->name = index < line_.words.size() ? line_.words[index] : "host";
-    if (IsNumber(step_->name)) return Fail("a window name cannot be a number");
+  // The window named by words[index], or "host" past the words.
+  bool Name(size_t index, std::string* name) {
+    *name = index < line_.words.size() ? line_.words[index] : "host";
+    if (IsNumber(*name)) return Fail("a window name cannot be a number");
     return true;
   }
 
-  bool Text(bool toCp932) {
+  // A window name at words[nameAt] and a client size from words[sizeFrom] on
+  // (the defaults when there is none).
+  bool WindowSize(size_t nameAt, size_t sizeFrom) {
+    constexpr long long kSize = 32767;
+    WindowSizeArguments a;
+    std::vector<long long> size;
+    if (!Name(nameAt, &a.name) || !Numbers(sizeFrom, 1, kSize, "size", &size)) return false;
+    if (size.size() == 2) a.width = static_cast<int>(size[0]), a.height = static_cast<int>(size[1]);
+    step_->arguments = a;
+    return true;
+  }
+
+  // The rest of the line, which must be written in code page 932.
+  bool Text(std::string* text) {
     if (line_.rest.empty()) return Fail(std::string(CommandName(step_->command)) + " needs a text");
     if (!run::Utf8ToCp932(line_.rest))
       return Fail(run::QuoteUtf8(line_.rest) + " cannot be written in code page 932");
-    step_->text = toCp932 ? *run::Utf8ToCp932(line_.rest) : line_.rest;
+    *text = line_.rest;
     return true;
   }
 
   bool Run() {
-    constexpr long long kSize = 32767;
+    constexpr long long kCoordinate = 32767;
     switch (step_->command) {
       case Command::Window:
         if (!Arguments(1, 3) || line_.words.size() == 2) return Fail("window: NAME [W H]");
-        step_->numbers[0] = 640, step_->numbers[1] = 480;
-        return Name(0) && Numbers(1, 1, kSize, "size");
+        return WindowSize(0, 1);
       case Command::Attach:
       case Command::Destroy:
-      case Command::Activate:
-        return Arguments(0, 1) && Name(0);
-      case Command::Resize:
-        if (!Arguments(2, 3)) return false;
-        return Name(line_.words.size() == 3 ? 0 : line_.words.size()) &&
-               Numbers(line_.words.size() - 2, 1, kSize, "size");
-      case Command::Show: {
-        if (!Text(false)) return false;
-        const std::string& p = step_->text;
-        bool dos = p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
-        if (dos) step_->text = *run::Utf8ToCp932(p);
-        step_->count = dos ? 1 : 0;  // 1: a DOS text sent as it is
+      case Command::Activate: {
+        WindowArguments a;
+        if (!Arguments(0, 1) || !Name(0, &a.name)) return false;
+        step_->arguments = a;
         return true;
       }
+      case Command::Resize:
+        if (!Arguments(2, 3)) return false;
+        return WindowSize(line_.words.size() == 3 ? 0 : line_.words.size(), line_.words.size() - 2);
+      case Command::Show:
       case Command::ShowRaw:
-        return Text(true);
+        return ShowArgument();
       case Command::Send:
-        if (!Arguments(1, 3) || !Numbers(0, INT32_MIN, UINT32_MAX, "number")) return false;
-        for (int i = 0; i < step_->count && i < 2; ++i)
-          if (step_->numbers[i] < 0 || step_->numbers[i] > 0xFFFF)
-            return Fail(i == 0 ? "CODE is 16 bits" : "WPARAM is 16 bits");
-        return PlainLParam() && NotLifetimeMessage();
+        return SendArgument();
       case Command::Key:
         return Arguments(1, 1) && KeyArgument();
       case Command::Click:
       case Command::DoubleClick:
       case Command::Press:
       case Command::Release:
-      case Command::Move:
-        return Arguments(2, 2) && Numbers(0, -kSize - 1, kSize, "coordinate");
-      case Command::Wait:
-        return Arguments(1, 1) && Numbers(0, 0, 0x7FFFFFFF, "time");
-      case Command::Answer: {
-        static const char* const policies[] = {"ok", "cancel", "retry", "default", "manual"};
-        if (!Arguments(1, 1)) return false;
-        for (const char* p : policies)
-          if (line_.words[0] == p) return step_->text = p, true;
-        return Fail("answer: ok, cancel, retry, default or manual");
+      case Command::Move: {
+        std::vector<long long> n;
+        if (!Arguments(2, 2) || !Numbers(0, -kCoordinate - 1, kCoordinate, "coordinate", &n))
+          return false;
+        step_->arguments = PointArguments{static_cast<int>(n[0]), static_cast<int>(n[1])};
+        return true;
       }
+      case Command::Wait: {
+        std::vector<long long> n;
+        if (!Arguments(1, 1) || !Numbers(0, 0, 0x7FFFFFFF, "time", &n)) return false;
+        step_->arguments = WaitArguments{static_cast<DWORD>(n[0])};
+        return true;
+      }
+      case Command::Answer:
+        return Arguments(1, 1) && AnswerArgument();
       case Command::Snapshot:
-      case Command::SnapshotScreen:
-        return Text(false);
-      case Command::Record:
-        return Text(false) && (record::FormatOf(step_->text) || Fail(record::kFormatsText));
+      case Command::SnapshotScreen: {
+        SnapshotArguments a;
+        if (!Text(&a.png)) return false;
+        step_->arguments = a;
+        return true;
+      }
+      case Command::Record: {
+        RecordArguments a;
+        if (!Text(&a.path) || !(record::FormatOf(a.path) || Fail(record::kFormatsText)))
+          return false;
+        step_->arguments = a;
+        return true;
+      }
       default:
         return Arguments(0, 0);
     }
   }
 
  private:
+  // show: a path that begins with a drive letter is a DOS text, sent as it is;
+  // show-raw: the text always is.
+  bool ShowArgument() {
+    ShowArguments a;
+    if (!Text(&a.path)) return false;
+    const std::string& p = a.path;
+    a.dosText = step_->command == Command::ShowRaw ||
+                (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':');
+    if (a.dosText) a.path = *run::Utf8ToCp932(p);
+    step_->arguments = a;
+    return true;
+  }
+
+  // CODE [WPARAM [LPARAM]]: the two first 16 bits, the last 32 bits, signed or
+  // not.
+  bool SendArgument() {
+    std::vector<long long> n;
+    if (!Arguments(1, 3) || !Numbers(0, INT32_MIN, UINT32_MAX, "number", &n)) return false;
+    for (size_t i = 0; i < n.size() && i < 2; ++i)
+      if (n[i] < 0 || n[i] > 0xFFFF) return Fail(i == 0 ? "CODE is 16 bits" : "WPARAM is 16 bits");
+    n.resize(3);
+    SendArguments a{static_cast<UINT>(n[0]), static_cast<WPARAM>(n[1]),
+                    static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(n[2])))};
+    if (!PlainLParam(a) || !NotLifetimeMessage(a)) return false;
+    step_->arguments = a;
+    return true;
+  }
+
   // A number cannot stand for the pointer that some messages carry.
-  bool PlainLParam() {
-    if (step_->count < 3 || step_->numbers[2] == 0) return true;
+  bool PlainLParam(const SendArguments& a) {
+    if (a.lParam == 0) return true;
     for (const auto& m : kPointerMessages)
-      if (m.code == static_cast<UINT>(step_->numbers[0]))
+      if (m.code == a.code)
         return Fail(std::string("send: the LPARAM of ") + m.name +
                     " is a pointer and can only be 0" +
                     (m.code == HM_SHOWFILE ? " (show-raw sends a path)" : ""));
     return true;
   }
 
-  bool NotLifetimeMessage() {
+  bool NotLifetimeMessage(const SendArguments& a) {
     for (const auto& m : kLifetimeMessages)
-      if (m.code == static_cast<UINT>(step_->numbers[0]))
+      if (m.code == a.code)
         return Fail(std::string("send: ") + m.name +
                     " is sent only by the system, as it makes or destroys a window");
     return true;
   }
 
   bool KeyArgument() {
+    KeyArguments a;
     std::string key = line_.words[0];
     if (key.rfind("ctrl+", 0) == 0) {
-      step_->ctrl = true;
+      a.ctrl = true;
       key = key.substr(5);
     }
-    step_->key = KeyFromName(key);
-    return step_->key != 0 || Fail("unknown key " + run::QuoteUtf8(key));
+    a.key = KeyFromName(key);
+    if (a.key == 0) return Fail("unknown key " + run::QuoteUtf8(key));
+    step_->arguments = a;
+    return true;
+  }
+
+  bool AnswerArgument() {
+    struct PolicyName {
+      const char* name;
+      run::AnswerPolicy policy;
+    };
+    static const PolicyName policies[] = {{"ok", run::AnswerPolicy::Ok},
+                                          {"cancel", run::AnswerPolicy::Cancel},
+                                          {"retry", run::AnswerPolicy::Retry},
+                                          {"default", run::AnswerPolicy::Default},
+                                          {"manual", run::AnswerPolicy::Manual}};
+    for (const PolicyName& p : policies)
+      if (line_.words[0] == p.name) return step_->arguments = AnswerArguments{p.policy}, true;
+    return Fail("answer: ok, cancel, retry, default or manual");
   }
 
   Step* step_;
@@ -268,6 +333,19 @@ const char* CommandName(Command command) {
   return "?";
 }
 
+const std::string* WindowNamed(const Step& step) {
+  switch (step.command) {
+    case Command::Attach:
+    case Command::Destroy:
+    case Command::Activate:
+      return &std::get<WindowArguments>(step.arguments).name;
+    case Command::Resize:
+      return &std::get<WindowSizeArguments>(step.arguments).name;
+    default:
+      return nullptr;
+  }
+}
+
 // Key names are matched without regard to case ("pagedown" is PageDown).
 int KeyFromName(const std::string& name) {
   for (const KeyName& k : kKeys)
@@ -280,17 +358,9 @@ int KeyFromName(const std::string& name) {
 // Commands that name a window must name one that an earlier `window` made, or
 // "host" (which `attach` makes when no window exists).
 bool ScriptParser::NamesKnownWindow(const Step& step) const {
-  switch (step.command) {
-    case Command::Attach:
-    case Command::Destroy:
-    case Command::Resize:
-    case Command::Activate:
-      break;
-    default:
-      return true;
-  }
-  return step.name == "host" ||
-         std::find(windows_.begin(), windows_.end(), step.name) != windows_.end();
+  const std::string* name = WindowNamed(step);
+  return !name || *name == "host" ||
+         std::find(windows_.begin(), windows_.end(), *name) != windows_.end();
 }
 
 ScriptParser::Result ScriptParser::Parse(std::string raw, Step* step, std::string* error) {
@@ -317,10 +387,11 @@ ScriptParser::Result ScriptParser::Parse(std::string raw, Step* step, std::strin
   Line line = Split(end == std::string::npos ? std::string() : raw.substr(end));
   if (!Parser(step, line, error).Run()) return Result::Error;
   if (!NamesKnownWindow(*step)) {
-    *error = "no window " + run::QuoteUtf8(step->name) + " was made before";
+    *error = "no window " + run::QuoteUtf8(*WindowNamed(*step)) + " was made before";
     return Result::Error;
   }
-  if (step->command == Command::Window) windows_.push_back(step->name);
+  if (step->command == Command::Window)
+    windows_.push_back(std::get<WindowSizeArguments>(step->arguments).name);
   return Result::Step;
 }
 

@@ -2,8 +2,13 @@
 // one line at a time as the lines arrive.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "win16/run.h"
+#include "windows.h"
 
 namespace host {
 
@@ -36,16 +41,79 @@ enum class Command {
   RecordStop,
 };
 
+// What each command carries besides itself.
+struct NoArguments {
+  bool operator==(const NoArguments&) const = default;
+};
+// attach, destroy, activate: the host window named; "host" when none is.
+struct WindowArguments {
+  std::string name = "host";
+  bool operator==(const WindowArguments&) const = default;
+};
+// window: a new window's name and client area; resize: the window's new one.
+struct WindowSizeArguments {
+  std::string name = "host";
+  int width = 640;
+  int height = 480;
+  bool operator==(const WindowSizeArguments&) const = default;
+};
+// show, show-raw: a host path, or a DOS text (code page 932) sent as it is.
+struct ShowArguments {
+  std::string path;
+  bool dosText = false;
+  bool operator==(const ShowArguments&) const = default;
+};
+// send: the message to Dorvik's main window.
+struct SendArguments {
+  UINT code = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  bool operator==(const SendArguments&) const = default;
+};
+struct KeyArguments {
+  int key = 0;        // the virtual key
+  bool ctrl = false;  // with Ctrl held
+  bool operator==(const KeyArguments&) const = default;
+};
+// click, dblclick, press, release, move: a point on the screen.
+struct PointArguments {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PointArguments&) const = default;
+};
+struct WaitArguments {
+  DWORD ms = 0;
+  bool operator==(const WaitArguments&) const = default;
+};
+struct AnswerArguments {
+  run::AnswerPolicy policy = run::AnswerPolicy::Default;
+  bool operator==(const AnswerArguments&) const = default;
+};
+// snapshot, snapshot-screen: where the PNG goes.
+struct SnapshotArguments {
+  std::string png;
+  bool operator==(const SnapshotArguments&) const = default;
+};
+// record: where the recording goes, and how long it runs when that is known
+// beforehand (a headless run of the picture command).
+struct RecordArguments {
+  std::string path;
+  std::optional<long> plannedMs;
+  bool operator==(const RecordArguments&) const = default;
+};
+using Arguments = std::variant<NoArguments, WindowArguments, WindowSizeArguments, ShowArguments,
+                               SendArguments, KeyArguments, PointArguments, WaitArguments,
+                               AnswerArguments, SnapshotArguments, RecordArguments>;
+
 struct Step {
   Command command = Command::Title;
-  int line = 0;          // in the script, from 1
-  std::string name;      // host window name; "host" when the command names none
-  std::string text;      // PATH, TEXT, PNG, the answer policy; a DOS text is code page 932
-  bool ctrl = false;     // key: with Ctrl held
-  int key = 0;           // key: the virtual key
-  long numbers[3] = {};  // W H, X Y, MS, CODE WPARAM LPARAM; record: the planned MS
-  int count = 0;         // how many numbers were given
+  int line = 0;         // in the script, from 1
+  Arguments arguments;  // of the kind the command carries
 };
+
+// The host window that attach, destroy, resize and activate name; nullptr
+// for the other commands.
+const std::string* WindowNamed(const Step& step);
 
 // The name each command is written with (the `result` lines use it too).
 const char* CommandName(Command command);

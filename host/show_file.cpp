@@ -11,41 +11,21 @@ namespace host {
 namespace {
 
 std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
-  std::vector<Step> steps(3);
-  steps[0].command = Command::Window;
-  steps[0].name = "host";
-  steps[0].numbers[0] = 640;
-  steps[0].numbers[1] = 480;
-  steps[0].count = 2;
-  steps[1].command = Command::Attach;
-  steps[1].name = "host";
-  steps[2].command = Command::Show;
-  steps[2].text = path;
+  // Steps made here have no script line.
+  std::vector<Step> steps = {
+      {Command::Window, 0, WindowSizeArguments{}},
+      {Command::Attach, 0, WindowArguments{}},
+      {Command::Show, 0, ShowArguments{path, false}},
+  };
   if (o.record) {
-    Step record;
-    record.command = Command::Record;
-    record.text = *o.record;
-    record.numbers[0] = o.runMs;
-    record.count = o.headless ? 1 : 0;
-    steps.push_back(record);
+    std::optional<long> planned;
+    if (o.headless) planned = o.runMs;
+    steps.push_back({Command::Record, 0, RecordArguments{*o.record, planned}});
   }
   if (!o.headless) return steps;
-  Step wait;
-  wait.command = Command::Wait;
-  wait.numbers[0] = o.runMs;
-  wait.count = 1;
-  steps.push_back(wait);
-  if (o.record) {
-    Step stop;
-    stop.command = Command::RecordStop;
-    steps.push_back(stop);
-  }
-  if (o.snapshot) {
-    Step snapshot;
-    snapshot.command = Command::Snapshot;
-    snapshot.text = *o.snapshot;
-    steps.push_back(snapshot);
-  }
+  steps.push_back({Command::Wait, 0, WaitArguments{static_cast<DWORD>(o.runMs)}});
+  if (o.record) steps.push_back({Command::RecordStop, 0, NoArguments{}});
+  if (o.snapshot) steps.push_back({Command::Snapshot, 0, SnapshotArguments{*o.snapshot}});
   return steps;
 }
 

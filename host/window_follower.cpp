@@ -130,9 +130,7 @@ bool WindowFollower::KeepFocus(HWND hwnd) {
 bool WindowFollower::Browse(int direction) {
   std::optional<std::string> file = browser_.Step(direction);
   if (!file) return false;
-  Step show;
-  show.command = Command::Show;
-  show.text = *file;
+  Step show{Command::Show, 0, ShowArguments{*file, false}};
   driver_.QueueAction([this, show] { driver_.Run(show); });
   return true;
 }

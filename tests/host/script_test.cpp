@@ -7,41 +7,38 @@
 
 namespace {
 
-using host::Command;
-using host::ParseScript;
-using host::Step;
+using namespace host;
 
 struct Good {
   const char* line;
   Command command;
-  const char* name;
-  const char* text;
-  std::vector<long> numbers;
+  Arguments arguments;
 };
 
 TEST(ScriptParser, ReadsEachCommand) {
   const Good cases[] = {
-      {"window view 320 200", Command::Window, "view", "", {320, 200}},
-      {"window side", Command::Window, "side", "", {}},
-      {"attach", Command::Attach, "host", "", {}},
-      {"show pics/room one.bmp", Command::Show, "", "pics/room one.bmp", {}},
-      {"show-raw room.bmp", Command::ShowRaw, "", "room.bmp", {}},
-      {"width", Command::Width, "", "", {}},
-      {"send 0x403 7 -1", Command::Send, "", "", {0x403, 7, -1}},
-      {"send 0x401 0 0", Command::Send, "", "", {0x401, 0, 0}},
-      {"send 1029", Command::Send, "", "", {1029}},
-      {"send 0x402 0 0xFFFFFFFF", Command::Send, "", "", {0x402, 0, 0xFFFFFFFFL}},
-      {"resize 800 600", Command::Resize, "host", "", {800, 600}},
-      {"click -5 12", Command::Click, "", "", {-5, 12}},
-      {"dblclick 10 20", Command::DoubleClick, "", "", {10, 20}},
-      {"wait 2000", Command::Wait, "", "", {2000}},
-      {"answer manual", Command::Answer, "", "manual", {}},
-      {"snapshot out/view.png", Command::Snapshot, "", "out/view.png", {}},
-      {"snapshot-screen all.png", Command::SnapshotScreen, "", "all.png", {}},
-      {"  title  ", Command::Title, "", "", {}},
-      {"record out/demo.webp", Command::Record, "", "out/demo.webp", {}},
-      {"record frames/", Command::Record, "", "frames/", {}},
-      {"record-stop", Command::RecordStop, "", "", {}},
+      {"window view 320 200", Command::Window, WindowSizeArguments{"view", 320, 200}},
+      {"window side", Command::Window, WindowSizeArguments{"side", 640, 480}},
+      {"attach", Command::Attach, WindowArguments{"host"}},
+      {"show pics/room one.bmp", Command::Show, ShowArguments{"pics/room one.bmp", false}},
+      {"show-raw room.bmp", Command::ShowRaw, ShowArguments{"room.bmp", true}},
+      {"width", Command::Width, NoArguments{}},
+      {"send 0x403 7 -1", Command::Send, SendArguments{0x403, 7, -1}},
+      {"send 0x401 0 0", Command::Send, SendArguments{0x401, 0, 0}},
+      {"send 1029", Command::Send, SendArguments{1029, 0, 0}},
+      // 0xFFFFFFFF is the 32-bit LPARAM -1.
+      {"send 0x402 0 0xFFFFFFFF", Command::Send, SendArguments{0x402, 0, -1}},
+      {"resize 800 600", Command::Resize, WindowSizeArguments{"host", 800, 600}},
+      {"click -5 12", Command::Click, PointArguments{-5, 12}},
+      {"dblclick 10 20", Command::DoubleClick, PointArguments{10, 20}},
+      {"wait 2000", Command::Wait, WaitArguments{2000}},
+      {"answer manual", Command::Answer, AnswerArguments{run::AnswerPolicy::Manual}},
+      {"snapshot out/view.png", Command::Snapshot, SnapshotArguments{"out/view.png"}},
+      {"snapshot-screen all.png", Command::SnapshotScreen, SnapshotArguments{"all.png"}},
+      {"  title  ", Command::Title, NoArguments{}},
+      {"record out/demo.webp", Command::Record, RecordArguments{"out/demo.webp", std::nullopt}},
+      {"record frames/", Command::Record, RecordArguments{"frames/", std::nullopt}},
+      {"record-stop", Command::RecordStop, NoArguments{}},
   };
   for (const Good& c : cases) {
     SCOPED_TRACE(c.line);
@@ -53,12 +50,7 @@ TEST(ScriptParser, ReadsEachCommand) {
     const Step& s = steps[2];
     EXPECT_EQ(s.command, c.command);
     EXPECT_EQ(s.line, 3);
-    if (*c.name) {
-      EXPECT_EQ(s.name, c.name);
-    }
-    EXPECT_EQ(s.text, c.text);
-    ASSERT_EQ(s.count, static_cast<int>(c.numbers.size()));
-    for (size_t i = 0; i < c.numbers.size(); ++i) EXPECT_EQ(s.numbers[i], c.numbers[i]);
+    EXPECT_TRUE(s.arguments == c.arguments);
   }
 }
 
@@ -73,18 +65,20 @@ TEST(ScriptParser, KeepsTextsNumbersAndDefaults) {
       << error;
   ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[0].line, 3);
-  EXPECT_EQ(steps[1].text, "dir/two words.bmp");  // the rest of the line, trimmed
-  EXPECT_EQ(steps[1].count, 0);                   // a host path
-  EXPECT_EQ(steps[2].numbers[0], 0x403);
-  EXPECT_EQ(steps[2].numbers[2], -1);
-  EXPECT_EQ(steps[3].name, "side");
-  EXPECT_EQ(steps[3].numbers[1], 20);
-  EXPECT_EQ(steps[4].numbers[0], 640);  // default client area
-  EXPECT_EQ(steps[4].numbers[1], 480);
-  EXPECT_EQ(steps[5].text, "c:\\pics\\a.bmp");
-  EXPECT_EQ(steps[5].count, 1);  // a DOS text, sent unchanged
-  EXPECT_EQ(steps[6].text, "retry");
-  EXPECT_EQ(steps[7].text, "\x89\xE6.bmp");  // code page 932
+  const auto& hostPath = std::get<ShowArguments>(steps[1].arguments);
+  EXPECT_EQ(hostPath.path, "dir/two words.bmp");  // the rest of the line, trimmed
+  EXPECT_FALSE(hostPath.dosText);                 // a host path
+  EXPECT_EQ(std::get<SendArguments>(steps[2].arguments).code, 0x403);
+  EXPECT_EQ(std::get<SendArguments>(steps[2].arguments).lParam, -1);
+  EXPECT_EQ(std::get<WindowSizeArguments>(steps[3].arguments).name, "side");
+  EXPECT_EQ(std::get<WindowSizeArguments>(steps[3].arguments).height, 20);
+  EXPECT_EQ(std::get<WindowSizeArguments>(steps[4].arguments).width, 640);  // default client area
+  EXPECT_EQ(std::get<WindowSizeArguments>(steps[4].arguments).height, 480);
+  const auto& dosText = std::get<ShowArguments>(steps[5].arguments);
+  EXPECT_EQ(dosText.path, "c:\\pics\\a.bmp");
+  EXPECT_TRUE(dosText.dosText);  // a DOS text, sent unchanged
+  EXPECT_EQ(std::get<AnswerArguments>(steps[6].arguments).policy, run::AnswerPolicy::Retry);
+  EXPECT_EQ(std::get<ShowArguments>(steps[7].arguments).path, "\x89\xE6.bmp");  // code page 932
 }
 
 TEST(ScriptParser, Keys) {
@@ -110,8 +104,7 @@ TEST(ScriptParser, Keys) {
     std::vector<Step> steps;
     std::string error;
     ASSERT_TRUE(ParseScript(std::string("key ") + c.word, &steps, &error)) << error;
-    EXPECT_EQ(steps[0].ctrl, c.ctrl);
-    EXPECT_EQ(steps[0].key, c.key);
+    EXPECT_EQ(std::get<KeyArguments>(steps[0].arguments), (KeyArguments{c.key, c.ctrl}));
   }
 }
 
