@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "host/script.h"
@@ -169,25 +170,32 @@ bool SocketPlace::Lock(std::string* error) {
   }
 }
 
-// The socket is bound under a temporary name and then renamed, so that it
-// appears at path only once it accepts connections.
+// The socket is bound under a temporary name in its folder and then renamed,
+// so that it appears at path only once it accepts connections. The temporary
+// name is short and reached through the folder's descriptor, so that it fits
+// a socket address wherever path does.
 bool SocketPlace::Listen(std::string* error) {
-  std::string staging = path_ + "." + std::to_string(getpid()) + ".new";
+  std::filesystem::path named(path_);
+  std::string folder = named.has_parent_path() ? named.parent_path().string() : ".";
+  int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return *error = Reason(path_, "cannot listen", errno), false;
+  std::string staging = ".dorvik-" + std::to_string(getpid()) + ".new";
   sockaddr_un temporary;
-  if (!SocketAddress(staging, &temporary))
-    return *error = Reason(path_, "the path is too long for a socket"), false;
+  SocketAddress("/proc/self/fd/" + std::to_string(dir) + "/" + staging, &temporary);
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return *error = Reason(path_, "cannot make a socket", errno), false;
   mode_t mask = umask(0177);
-  int bound = bind(listener_, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary);
+  int bound = listener_ < 0 ? -1
+                            : bind(listener_, reinterpret_cast<const sockaddr*>(&temporary),
+                                   sizeof temporary);
   umask(mask);
-  if (bound != 0 || listen(listener_, 1) != 0 || rename(staging.c_str(), path_.c_str()) != 0) {
+  listening_ = bound == 0 && listen(listener_, 1) == 0 &&
+               renameat(dir, staging.c_str(), dir, named.filename().c_str()) == 0;
+  if (!listening_) {
     *error = Reason(path_, "cannot listen", errno);
-    if (bound == 0) unlink(staging.c_str());
-    return false;
+    if (bound == 0) unlinkat(dir, staging.c_str(), 0);
   }
-  listening_ = true;
-  return true;
+  close(dir);
+  return listening_;
 }
 
 int SocketPlace::AcceptHost(const EndingSignals& signals, int* caught, std::string* error) {

@@ -176,6 +176,38 @@ TEST(LiveControlSocket, ASecondRunOnTheSamePathIsRefusedAndTheFirstWaitsOn) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// Any path that a socket address holds is served, however its length falls
+// between the folder and the name; a longer one is refused.
+TEST(LiveControlSocket, EveryPathASocketAddressHoldsIsServed) {
+  constexpr size_t kLongest = sizeof(sockaddr_un::sun_path) - 1;
+  for (size_t length : {size_t{97}, size_t{100}, kLongest}) {
+    for (bool longName : {false, true}) {
+      ScratchDir dir;
+      size_t left = length - dir.path().string().size() - 2;  // two slashes
+      size_t nameLength = longName ? left - 1 : 1;
+      fs::path folder = dir.path() / std::string(left - nameLength, 'd');
+      fs::create_directory(folder);
+      std::string path = (folder / std::string(nameLength, 's')).string();
+      SCOPED_TRACE(path);
+      ASSERT_EQ(path.size(), length);
+      ControlledRun run(dir, {"--headless"}, path);
+      ASSERT_TRUE(run.Connected()) << run.Errors();
+      EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+      int status = -1;
+      EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+      EXPECT_EQ(status, 0) << run.Errors();
+      EXPECT_TRUE(fs::is_empty(folder));
+    }
+  }
+  ScratchDir dir;
+  std::string tooLong = (dir.path() / "s").string();
+  tooLong.insert(tooLong.size() - 1, kLongest + 1 - tooLong.size(), 's');
+  std::string errors = (dir.path() / "long.err").string();
+  testsupport::ChildProcess refused(kDorvik, {"--control", tooLong, "--headless"}, errors);
+  EXPECT_EQ(refused.Wait(), 2);
+  EXPECT_EQ(ReadFile(errors), "dorvik: " + tooLong + ": the path is too long for a socket\n");
+}
+
 // A signal that ends a run while it waits for its host removes the socket
 // and its lock file.
 TEST(LiveControlSocket, ASignalWhileWaitingRemovesTheSocket) {
