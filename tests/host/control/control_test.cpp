@@ -203,7 +203,7 @@ TEST(LiveControlSocket, EveryPathASocketAddressHoldsIsServed) {
   std::string tooLong = (dir.path() / "s").string();
   tooLong.insert(tooLong.size() - 1, kLongest + 1 - tooLong.size(), 's');
   std::string errors = (dir.path() / "long.err").string();
-  testsupport::ChildProcess refused(kDorvik, {"--control", tooLong, "--headless"}, errors);
+  tools::ChildProcess refused({kDorvik, "--control", tooLong, "--headless"}, {.err = errors});
   EXPECT_EQ(refused.Wait(), 2);
   EXPECT_EQ(ReadFile(errors), "dorvik: " + tooLong + ": the path is too long for a socket\n");
 }
