@@ -7,12 +7,7 @@
 namespace host {
 namespace {
 
-bool Fits(const std::string& dos) {
-  size_t slash = dos.rfind('\\');
-  size_t dirLength = slash == std::string::npos ? 0 : slash + 1;
-  return dos.size() <= kDosPathMax && dirLength <= kDosPartMax &&
-         dos.size() - dirLength <= kDosPartMax;
-}
+bool Fits(const std::string& dos) { return dos.size() <= kDosPathMax; }
 
 }  // namespace
 

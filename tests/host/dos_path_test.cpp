@@ -70,6 +70,13 @@ TEST_F(DosPaths, TooLongForDorvikGetADriveOfTheirOwn) {
   auto fits = host::DosPathOf("/tmp/" + std::string(100, 'f') + "/a.bmp", "/");
   ASSERT_TRUE(fits);
   EXPECT_EQ(*fits, "C:\\tmp\\" + std::string(100, 'f') + "\\a.bmp");
+  // Both parts within 127 bytes, the whole path of 138: longer than OpenFile keeps.
+  const std::string name = std::string(26, 'n') + ".bmp";
+  auto whole = host::DosPathOf("/tmp/" + std::string(100, 'g') + "/" + name, "/");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(*whole, "G:\\" + name);
+  const std::string longest = "/tmp/" + std::string(100, 'h') + "/" + std::string(15, 'n') + ".bmp";
+  EXPECT_EQ(127u, host::DosPathOf(longest, "/")->size());  // kept as it is
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 #include "app/app.h"
+#include "host/dos_path.h"
 #include "picture/picture.h"
 #include "services/services.h"
 #include "win16/run.h"
@@ -23,32 +23,15 @@ struct DosName {
   std::string name;
 };
 
-// Each directory is reached through the drive map; a path too long for the
-// reader gets a drive letter of its own.
+// The DOS path the host would show the file by, split as Dorvik splits a
+// show request: at its last backslash, stepping over double-byte characters.
 std::optional<DosName> DosNameOf(const std::string& hostPath, std::string* problem) {
-  static std::map<std::string, std::string> mappedDirs;
   std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(hostPath, ec);
-  std::string dir = path.parent_path().string();
-  std::optional<std::string> name = run::Utf8ToCp932(path.filename().string());
-  if (!name) {
-    *problem = "its name cannot be written in code page 932";
-    return std::nullopt;
-  }
-  std::optional<std::string> dosDir;
-  if (auto it = mappedDirs.find(dir); it != mappedDirs.end()) dosDir = it->second;
-  if (!dosDir) dosDir = run::HostPathToDos(dir);
-  if (dosDir && dosDir->back() != '\\') *dosDir += "\\";
-  if (!dosDir || dosDir->size() + name->size() >= PICTURE_PATH_SIZE) {
-    char letter = run::MapFreeDrive(dir);
-    if (!letter) {
-      *problem = "no drive letter is free for its folder";
-      return std::nullopt;
-    }
-    dosDir = std::string(1, letter) + ":\\";
-    mappedDirs[dir] = *dosDir;
-  }
-  return DosName{*dosDir, *name};
+  std::optional<std::string> dos =
+      host::DosPathOf(hostPath, std::filesystem::current_path(ec).string(), problem);
+  if (!dos) return std::nullopt;
+  size_t name = static_cast<size_t>(FindLastChar(dos->c_str(), '\\') + 1);
+  return DosName{dos->substr(0, name), dos->substr(name)};
 }
 
 std::string g_lastBox;  // the quoted text of the last box shown
