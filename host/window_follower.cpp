@@ -1,9 +1,11 @@
 #include "host/window_follower.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "host/screenshot.h"
 #include "win16/run.h"
 
 namespace host {
@@ -28,6 +30,16 @@ bool ResizeScreen(int width, int height) {
     return false;
   run::ResizeScreen(width, height);
   return true;
+}
+
+// Ctrl+S saves what the host window shows and says where on standard output.
+void SaveScreenshotOf(HWND hwnd) {
+  if (std::optional<std::string> path = SaveScreenshot(hwnd, ScreenshotFolder())) {
+    std::printf("Saved a screenshot: %s\n", path->c_str());
+  } else {
+    std::fprintf(stderr, "dorvik: the screenshot could not be saved\n");
+  }
+  std::fflush(stdout);
 }
 
 // The screen is the host window's outer rectangle, placed at the origin.
@@ -97,9 +109,15 @@ void WindowFollower::Resized(int width, int height) {
 }
 
 // F1 opens the About box, once: a press while it is asked for or open does
-// nothing.
+// nothing. Ctrl+S saves a screenshot.
 bool WindowFollower::KeyDown(int key) {
   if (std::optional<int> direction = BrowseDirection(key)) return Browse(*direction);
+  if (key == 'S' && GetKeyState(VK_CONTROL) < 0) {
+    driver_.QueueAction([this] {
+      if (HWND hwnd = program_.AnyWindow()) SaveScreenshotOf(hwnd);
+    });
+    return true;
+  }
   if (key != VK_F1) return false;
   if (aboutAsked_) return true;
   aboutAsked_ = true;

@@ -9,17 +9,20 @@
 namespace display {
 
 // The functions of SDL2 that the presenter calls.
-#define DORVIK_SDL_FUNCTIONS(X)                                                                \
-  X(SDL_SetHint)                                                                               \
-  X(SDL_InitSubSystem)                                                                         \
-  X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_free) \
-      X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowSize)      \
-          X(SDL_SetWindowMaximumSize) X(SDL_CreateRenderer) X(SDL_DestroyRenderer)             \
-              X(SDL_GetRendererOutputSize) X(SDL_CreateTexture) X(SDL_DestroyTexture)          \
-                  X(SDL_UpdateTexture) X(SDL_SetRenderDrawColor) X(SDL_RenderClear)            \
-                      X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderReadPixels)           \
-                          X(SDL_EventState) X(SDL_WaitEvent) X(SDL_WaitEventTimeout)           \
-                              X(SDL_PollEvent)
+#define DORVIK_SDL_FUNCTIONS(X)                                                                   \
+  X(SDL_SetHint)                                                                                  \
+  X(SDL_InitSubSystem)                                                                            \
+  X(SDL_QuitSubSystem)                                                                            \
+  X(SDL_WasInit) X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_free) X(SDL_CreateWindow)     \
+      X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowSize) X(SDL_SetWindowMaximumSize) \
+          X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererOutputSize)               \
+              X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                     \
+                  X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy)                  \
+                      X(SDL_RenderPresent) X(SDL_RenderReadPixels) X(SDL_EventState)              \
+                          X(SDL_WaitEvent) X(SDL_WaitEventTimeout) X(SDL_PollEvent)               \
+                              X(SDL_SetWindowBordered) X(SDL_GetWindowDisplayIndex)               \
+                                  X(SDL_GetDisplayBounds) X(SDL_GetWindowPosition)                \
+                                      X(SDL_SetWindowPosition)
 
 struct SdlLibrary {
 #define DORVIK_SDL_POINTER(name) decltype(&::name) name = nullptr;

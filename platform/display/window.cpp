@@ -1,6 +1,8 @@
 // The virtual screen in an SDL window, shown from the top-left corner at an
 // integer scale (nearest neighbour): a window smaller than the scaled screen
-// crops it. Mouse positions are scaled back to screen coordinates.
+// crops it. Full screen (F11, Alt+Enter) shows it whole at the largest whole
+// scale that fits, centred on black. Mouse positions are mapped back to
+// screen coordinates.
 #include "display/window.h"
 
 #include "display/sdl_library.h"
@@ -30,6 +32,14 @@ struct Presenter {
   int height = 0;
   int scale = 1;
   bool fixedScreen = true;
+  bool fullScreen = false;
+  // Where the screen is drawn: window pixels per screen pixel, and the
+  // window position of the screen's origin.
+  int shownScale = 1;
+  int originX = 0;
+  int originY = 0;
+  int windowedX = 0;  // where the window was before full screen
+  int windowedY = 0;
   uint64_t shown = ~uint64_t{0};  // screen generation last presented
   std::vector<std::string> dropped;
   bool dropping = false;  // between the start and the end of a drop
@@ -108,10 +118,17 @@ int ScaleStep(const SDL_Keysym& key) {
   }
 }
 
+// F11 and Alt+Enter: the key that toggles full screen.
+bool FullScreenKey(const SDL_Keysym& key) {
+  return key.sym == SDLK_F11 ||
+         ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+}
+
 // The window takes the scaled screen's size; with a fixed screen it may not
 // grow beyond it.
 void FitWindow() {
   Presenter& p = g_presenter;
+  if (p.fullScreen) return;
   if (p.fixedScreen)
     g_sdl->SDL_SetWindowMaximumSize(p.window, p.width * p.scale, p.height * p.scale);
   g_sdl->SDL_SetWindowSize(p.window, p.width * p.scale, p.height * p.scale);
@@ -149,8 +166,12 @@ void Render() {
   g_sdl->SDL_UpdateTexture(p.texture, nullptr, rgb.data(), p.width * 3);
   int w = 0, h = 0;
   g_sdl->SDL_GetRendererOutputSize(p.renderer, &w, &h);
-  SDL_Rect from{0, 0, std::min(w / p.scale, p.width), std::min(h / p.scale, p.height)};
-  SDL_Rect to{0, 0, from.w * p.scale, from.h * p.scale};
+  p.shownScale = p.fullScreen ? std::max(1, std::min(w / p.width, h / p.height)) : p.scale;
+  p.originX = p.fullScreen ? (w - p.width * p.shownScale) / 2 : 0;
+  p.originY = p.fullScreen ? (h - p.height * p.shownScale) / 2 : 0;
+  SDL_Rect from{0, 0, std::min(w / p.shownScale, p.width), std::min(h / p.shownScale, p.height)};
+  SDL_Rect to{std::max(p.originX, 0), std::max(p.originY, 0), from.w * p.shownScale,
+              from.h * p.shownScale};
   g_sdl->SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
   g_sdl->SDL_RenderClear(p.renderer);
   g_sdl->SDL_RenderCopy(p.renderer, p.texture, &from, &to);
@@ -162,6 +183,37 @@ void Present(bool always) {
   p.shown = gdi::ScreenGeneration();
   Render();
   g_sdl->SDL_RenderPresent(p.renderer);
+}
+
+// Full screen is a window without frame over the whole display, which
+// desktops take for a full-screen window (and which needs no window manager).
+void ToggleFullScreen() {
+  Presenter& p = g_presenter;
+  if (!p.fullScreen) {
+    SDL_Rect display;
+    if (g_sdl->SDL_GetDisplayBounds(g_sdl->SDL_GetWindowDisplayIndex(p.window), &display) != 0)
+      return;
+    g_sdl->SDL_GetWindowPosition(p.window, &p.windowedX, &p.windowedY);
+    p.fullScreen = true;
+    g_sdl->SDL_SetWindowMaximumSize(p.window, display.w, display.h);
+    g_sdl->SDL_SetWindowBordered(p.window, SDL_FALSE);
+    g_sdl->SDL_SetWindowPosition(p.window, display.x, display.y);
+    g_sdl->SDL_SetWindowSize(p.window, display.w, display.h);
+  } else {
+    p.fullScreen = false;
+    g_sdl->SDL_SetWindowBordered(p.window, SDL_TRUE);
+    g_sdl->SDL_SetWindowPosition(p.window, p.windowedX, p.windowedY);
+    if (!p.fixedScreen) g_sdl->SDL_SetWindowMaximumSize(p.window, 1 << 14, 1 << 14);
+    FitWindow();
+  }
+  p.shown = ~uint64_t{0};
+}
+
+// A window position as a screen position, kept on the screen.
+POINT ScreenPoint(int x, int y) {
+  const Presenter& p = g_presenter;
+  return POINT{std::clamp((x - p.originX) / p.shownScale, 0, std::max(p.width - 1, 0)),
+               std::clamp((y - p.originY) / p.shownScale, 0, std::max(p.height - 1, 0))};
 }
 
 void DeliverDrop() {
@@ -176,7 +228,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       p.shown = ~uint64_t{0};
-      if (g_events.resized) g_events.resized(e.data1 / p.scale, e.data2 / p.scale);
+      // Full screen the screen keeps its size; it is scaled to the window.
+      if (g_events.resized && !p.fullScreen) g_events.resized(e.data1 / p.scale, e.data2 / p.scale);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       p.shown = ~uint64_t{0};
@@ -198,17 +251,25 @@ void Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e.window);
       break;
-    case SDL_MOUSEMOTION:
-      g_input.mouseMove(e.motion.x / p.scale, e.motion.y / p.scale);
+    case SDL_MOUSEMOTION: {
+      POINT at = ScreenPoint(e.motion.x, e.motion.y);
+      g_input.mouseMove(at.x, at.y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+        POINT at = ScreenPoint(e.button.x, e.button.y);
         g_input.mouseButton(
             e.button.button == SDL_BUTTON_LEFT ? run::MouseButton::Left : run::MouseButton::Right,
-            e.type == SDL_MOUSEBUTTONDOWN, e.button.x / p.scale, e.button.y / p.scale);
+            e.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
+      }
       break;
     case SDL_KEYDOWN:
+      if (FullScreenKey(e.key.keysym)) {
+        if (!e.key.repeat) ToggleFullScreen();
+        break;
+      }
       if (int step = ScaleStep(e.key.keysym)) {
         SetScale(p.scale + step);
         break;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 class XUser {
  public:
@@ -137,6 +138,44 @@ class XUser {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
     if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
     XSync(display_, False);
+  }
+
+  // A key pressed and released while a modifier (XK_Alt_L, ...) is held.
+  void KeyWith(KeySym modifier, KeySym key) {
+    KeyCode held = XKeysymToKeycode(display_, modifier);
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    Key(key);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // The left button clicked at (x, y) of the window.
+  void Click(Window w, int x, int y) {
+    XWarpPointer(display_, None, w, 0, 0, 0, 0, x, y);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // The window's icon as its program set it (_NET_WM_ICON): width, height,
+  // then 0xAARRGGBB a pixel, rows top-down; empty when it has none.
+  std::vector<unsigned long> Icon(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      const unsigned long* values = reinterpret_cast<unsigned long*>(data);
+      icon.assign(values, values + count);
+      XFree(data);
+    }
+    return icon;
+  }
+  // The size of the X screen.
+  std::pair<int, int> ScreenSize() {
+    return {DisplayWidth(display_, DefaultScreen(display_)),
+            DisplayHeight(display_, DefaultScreen(display_))};
   }
 
   // The close button of a window manager: WM_DELETE_WINDOW.

@@ -5,7 +5,10 @@
 // Ctrl+Minus scale it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -296,6 +299,96 @@ TEST_F(KeysInRealWindow, ScrollWhenTheWindowGetsTheFocus) {
   ASSERT_NO_FATAL_FAILURE(StartLarge());
   user_.Focus(window_);
   ExpectKeysScroll(host_);
+  CloseAndExpectExit();
+}
+
+// F11 shows the screen whole on the X screen, scaled by the largest whole
+// step that fits and centred on black; a click lands on the picture pixel it
+// is shown on; F11 again (or Alt+Enter) gives the window back its size.
+TEST_F(KeysInRealWindow, FullScreenScalesCentresAndMapsTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(StartLarge());
+  user_.Point(window_);
+  auto [width, height] = host_.size;
+  auto [screenWidth, screenHeight] = user_.ScreenSize();
+  int scale = std::min(screenWidth / width, screenHeight / height);
+  ASSERT_GE(scale, 1);
+  int originX = (screenWidth - width * scale) / 2, originY = (screenHeight - height * scale) / 2;
+  // The vertical scroll bar's track below its thumb, and the middle of the picture.
+  POINT track{host_.client.x + 320 - 5, host_.client.y + 120};
+  POINT middle{width / 2, height / 2};
+  auto fullScreen = [&](POINT p) {
+    return POINT{originX + p.x * scale + scale / 2, originY + p.y * scale + scale / 2};
+  };
+  PicturePoint start{middle.x - host_.client.x, middle.y - host_.client.y};
+  ASSERT_TRUE(AwaitShown(middle.x, middle.y, start));
+  user_.Click(window_, middle.x, middle.y);  // activates; the picture does not move
+  user_.Click(window_, track.x, track.y);    // a page down
+  ASSERT_TRUE(user_.WaitFor([&] { return Shown(middle.x, middle.y).y > start.y + 100; }));
+  PicturePoint paged = Shown(middle.x, middle.y);
+  int page = paged.y - start.y;
+
+  user_.Key(XK_F11);
+  ASSERT_TRUE(AwaitSize({screenWidth, screenHeight})) << user_.Size(window_).first;
+  POINT shownMiddle = fullScreen(middle);
+  EXPECT_TRUE(AwaitShown(shownMiddle.x, shownMiddle.y, paged));
+  EXPECT_EQ(user_.Pixel(window_, 0, 0), 0u);
+  EXPECT_EQ(user_.Pixel(window_, screenWidth - 1, screenHeight - 1), 0u);
+  POINT shownTrack = fullScreen(track);
+  user_.Click(window_, shownTrack.x, shownTrack.y);  // another page down
+  EXPECT_TRUE(user_.WaitFor([&] {
+    return Shown(shownMiddle.x, shownMiddle.y).y == paged.y + page;
+  })) << page
+      << " then " << Shown(shownMiddle.x, shownMiddle.y).y - paged.y;
+  PicturePoint pagedTwice = Shown(shownMiddle.x, shownMiddle.y);
+
+  user_.KeyWith(XK_Alt_L, XK_Return);
+  EXPECT_TRUE(AwaitSize(host_.size)) << user_.Size(window_).first;
+  EXPECT_TRUE(AwaitShown(middle.x, middle.y, pagedTwice));
+  user_.Point(window_);  // the mouse was left outside the smaller window
+  user_.Key(XK_F11);
+  ASSERT_TRUE(AwaitSize({screenWidth, screenHeight}));
+  user_.Key(XK_F11);
+  EXPECT_TRUE(AwaitSize(host_.size));
+  CloseAndExpectExit();
+}
+
+// Ctrl+S saves what the host window shows, as the snapshot of a headless run
+// shows it, into the user's pictures folder.
+TEST_F(RealWindow, CtrlSSavesTheHostWindowIntoThePicturesFolder) {
+  std::string picture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
+  ChildProcess headless(DORVIK_BINARY_DIR "/dorvik",
+                        {"--headless", picture, "--snapshot", dir_ / "snapshot.png"},
+                        dir_ / "headless-stderr");
+  ASSERT_EQ(headless.Wait(), 0) << ReadFile(dir_ / "headless-stderr");
+  run::RgbImage snapshot;
+  ASSERT_TRUE(run::ReadPng(dir_ / "snapshot.png", &snapshot));
+
+  std::filesystem::create_directories(dir_ / "config");
+  std::filesystem::create_directories(dir_ / "pictures");
+  WriteFile(dir_ / "config/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + (dir_ / "pictures") + "\"\n");
+  setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  Start({picture});
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_TRUE(AwaitTitle("Dorvik- bm24-info.bmp"));
+  user_.Point(window_);
+  user_.Key(XK_s, true);
+  auto saved = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "pictures"))
+      names.push_back(entry.path().string());
+    return names;
+  };
+  run::RgbImage shot;
+  EXPECT_TRUE(user_.WaitFor([&] {
+    std::vector<std::string> names = saved();
+    return names.size() == 1 && run::ReadPng(names[0], &shot) && shot.rgb == snapshot.rgb;
+  }));
+  EXPECT_EQ(shot.width, snapshot.width);
+  ASSERT_EQ(saved().size(), 1u);
+  std::string name = std::filesystem::path(saved()[0]).filename().string();
+  EXPECT_TRUE(name.rfind("dorvik-20", 0) == 0 &&
+              name.size() == std::string("dorvik-2027-01-02-211530.png").size())
+      << name;
   CloseAndExpectExit();
 }
 
