@@ -356,9 +356,9 @@ TEST_F(KeysInRealWindow, FullScreenScalesCentresAndMapsTheMouse) {
 // shows it, into the user's pictures folder.
 TEST_F(RealWindow, CtrlSSavesTheHostWindowIntoThePicturesFolder) {
   std::string picture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
-  ChildProcess headless(DORVIK_BINARY_DIR "/dorvik",
-                        {"--headless", picture, "--snapshot", dir_ / "snapshot.png"},
-                        dir_ / "headless-stderr");
+  ChildProcess headless({DORVIK_BINARY_DIR "/dorvik", "--headless", picture, "--snapshot",
+                         dir_ / "snapshot.png"},
+                        tools::ChildIo{.err = dir_ / "headless-stderr"});
   ASSERT_EQ(headless.Wait(), 0) << ReadFile(dir_ / "headless-stderr");
   run::RgbImage snapshot;
   ASSERT_TRUE(run::ReadPng(dir_ / "snapshot.png", &snapshot));
