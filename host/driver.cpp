@@ -104,7 +104,7 @@ bool Driver::Step() {
   }
   if (waitUntil_) {
     if (static_cast<int32_t>(*waitUntil_ - GetCurrentTime()) > 0) {
-      LookAtRecording();
+      CaptureForRecording();
       run::IdleUntil(*waitUntil_);
       return true;
     }
@@ -124,7 +124,7 @@ bool Driver::Step() {
       }
       case StepSource::Next::NotYet:
         // Nothing has come: serve the window a while, then look again.
-        LookAtRecording();
+        CaptureForRecording();
         run::IdleUntil(GetCurrentTime() + kLookAgainMs);
         return true;
       case StepSource::Next::End:
@@ -137,7 +137,7 @@ bool Driver::Step() {
     if (HWND main = DorvikMainWindow()) SendMessage(main, HM_CLOSE, 0, 0);
     return true;
   }
-  LookAtRecording();
+  CaptureForRecording();
   return false;
 }
 
@@ -225,8 +225,8 @@ void Driver::StopRecording(const host::Step& step) {
   if (!recorder->Finish()) Complain(step, recorder->error());
 }
 
-void Driver::LookAtRecording() {
-  if (recorder_ && !recorder_->Look()) {
+void Driver::CaptureForRecording() {
+  if (recorder_ && !recorder_->CaptureCurrentPicture()) {
     Complain(host::Step(), recorder_->error());
     recorder_.reset();
   }

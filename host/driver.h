@@ -9,8 +9,8 @@
 // A step that sends a message whose answer waits on a modal loop is re-entered
 // from inside that loop: the loop's idle calls run the following steps, and
 // the step's `result` is logged when its send returns. Whenever the driver
-// lets the clock move on (waiting, or ended), a running recording first looks
-// at the picture.
+// lets the clock move on (waiting, or ended), a running recording first
+// captures the picture.
 #pragma once
 
 #include <deque>
@@ -103,7 +103,7 @@ class Driver {
   void StartRecording(const host::Step& step);
   void StopRecording(const host::Step& step);
   // The run's work at this moment is done and the clock is about to move on.
-  void LookAtRecording();
+  void CaptureForRecording();
 
   // How long a run that may not block serves the window before it looks for
   // the source's next step again.

@@ -4,24 +4,26 @@
 // so a total that is a whole number of units stays exact.
 #pragma once
 
+#include <cstdint>
+
 namespace record {
 
 class DurationUnits {
  public:
-  explicit DurationUnits(long unitMs) : unitMs_(unitMs) {}
+  explicit DurationUnits(int64_t unitMs) : unitMs_(unitMs) {}
 
-  long Take(long durationMs) {
+  int64_t Take(int64_t durationMs) {
     elapsedMs_ += durationMs;
-    long end = (elapsedMs_ + unitMs_ / 2) / unitMs_;
-    long units = end - givenUnits_;
+    int64_t end = (elapsedMs_ + unitMs_ / 2) / unitMs_;
+    int64_t units = end - givenUnits_;
     givenUnits_ = end;
     return units;
   }
 
  private:
-  long unitMs_;
-  long elapsedMs_ = 0;
-  long givenUnits_ = 0;
+  int64_t unitMs_;
+  int64_t elapsedMs_ = 0;
+  int64_t givenUnits_ = 0;
 };
 
 }  // namespace record

@@ -2,6 +2,7 @@
 // frame over once its duration is known, so a writer only encodes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ class FrameWriter {
   virtual ~FrameWriter() = default;
   // frame has the size the writer was opened with; changed is the part of it
   // that differs from the frame before (all of it for the first frame).
-  virtual bool AddFrame(const run::RgbImage& frame, const RECT& changed, long durationMs) = 0;
+  virtual bool AddFrame(const run::RgbImage& frame, const RECT& changed, int64_t durationMs) = 0;
   // Completes the file; nothing is added afterwards.
   virtual bool Finish() = 0;
 

@@ -83,20 +83,21 @@ class GifWriter final : public FrameWriter {
     if (file_) std::fclose(file_);
   }
 
-  bool AddFrame(const run::RgbImage& frame, const RECT& changed, long durationMs) override {
+  bool AddFrame(const run::RgbImage& frame, const RECT& changed, int64_t durationMs) override {
     IndexedPart part = Index(frame, changed);
     if (part.colours.empty()) return Fail(path_ + ": out of memory");
     if (part.reduced && !toldReduced_) {
       toldReduced_ = true;
       Notice(path_ + ": frames with more than 256 colours are reduced to 256 (median cut)");
     }
-    long delay = units_.Take(durationMs);
-    if (!PutPart(part, changed, std::min<long>(delay, kLongestDelay))) return false;
+    int64_t delay = units_.Take(durationMs);
+    if (!PutPart(part, changed, std::min<int64_t>(delay, kLongestDelay))) return false;
     // A frame longer than GIF can say goes on as a one-pixel frame of the
     // same colour.
     for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay) {
       RECT pixel{changed.left, changed.top, changed.left + 1, changed.top + 1};
-      if (!PutPart(Index(frame, pixel), pixel, std::min<long>(delay, kLongestDelay))) return false;
+      if (!PutPart(Index(frame, pixel), pixel, std::min<int64_t>(delay, kLongestDelay)))
+        return false;
     }
     return true;
   }
@@ -108,7 +109,7 @@ class GifWriter final : public FrameWriter {
   }
 
  private:
-  bool PutPart(const IndexedPart& part, const RECT& at, long delay) {
+  bool PutPart(const IndexedPart& part, const RECT& at, int64_t delay) {
     GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay),
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];

@@ -1,6 +1,7 @@
 // A folder of numbered PNG frames (frame-00001.png ...) and frames.txt, which
 // lists each frame's file and duration in milliseconds, one a line.
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,10 +25,10 @@ class PngFolderWriter final : public FrameWriter {
     if (list_) std::fclose(list_);
   }
 
-  bool AddFrame(const run::RgbImage& frame, const RECT&, long durationMs) override {
+  bool AddFrame(const run::RgbImage& frame, const RECT&, int64_t durationMs) override {
     std::string name = FrameName(++frames_);
     if (!run::WritePng((dir_ / name).string(), frame)) return FailErrno((dir_ / name).string());
-    if (std::fprintf(list_, "%s %ld\n", name.c_str(), durationMs) < 0) return FailList();
+    if (std::fprintf(list_, "%s %" PRId64 "\n", name.c_str(), durationMs) < 0) return FailList();
     return true;
   }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,19 +11,19 @@ namespace record {
 
 class Progress {
  public:
-  Progress(std::string out, std::optional<long> plannedMs);
+  Progress(std::string out, std::optional<int64_t> plannedMs);
   // Redrawn at most a few times a second.
-  void Show(long doneMs, int frames);
+  void Show(int64_t doneMs, int frames);
   // Ends the line (the last figures stay).
-  void End(long doneMs, int frames);
+  void End(int64_t doneMs, int frames);
   // A line of its own, below the progress line.
   void Say(const std::string& text);
 
  private:
-  void Draw(long doneMs, int frames);
+  void Draw(int64_t doneMs, int frames);
 
   std::string out_;
-  std::optional<long> plannedMs_;
+  std::optional<int64_t> plannedMs_;
   bool terminal_;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point last_{};

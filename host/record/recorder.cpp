@@ -42,7 +42,7 @@ RECT Difference(const run::RgbImage& a, const run::RgbImage& b) {
 }  // namespace
 
 std::unique_ptr<Recorder> Recorder::Start(HWND hwnd, const std::string& out,
-                                          std::optional<long> plannedMs, std::string* error) {
+                                          std::optional<int64_t> plannedMs, std::string* error) {
   run::RgbImage first = run::CaptureWindow(hwnd);
   if (first.width == 0) {
     *error = out + ": the host window shows nothing to record";
@@ -50,34 +50,42 @@ std::unique_ptr<Recorder> Recorder::Start(HWND hwnd, const std::string& out,
   }
   auto writer = OpenFrameWriter(out, first.width, first.height, error);
   if (!writer) return nullptr;
-  return std::unique_ptr<Recorder>(new Recorder(
-      hwnd, std::move(writer), Shot{GetCurrentTime(), std::move(first)}, Progress(out, plannedMs)));
+  return std::unique_ptr<Recorder>(
+      new Recorder(hwnd, std::move(writer), std::move(first), Progress(out, plannedMs)));
 }
 
-Recorder::Recorder(HWND hwnd, std::unique_ptr<FrameWriter> writer, Shot first, Progress progress)
+Recorder::Recorder(HWND hwnd, std::unique_ptr<FrameWriter> writer, run::RgbImage first,
+                   Progress progress)
     : hwnd_(hwnd),
       writer_(std::move(writer)),
-      start_(first.time),
-      latest_(std::move(first)),
+      lastTick_(GetCurrentTime()),
+      latest_{0, std::move(first)},
       progress_(std::move(progress)) {}
+
+int64_t Recorder::ElapsedMs() {
+  DWORD tick = GetCurrentTime();
+  elapsedMs_ += static_cast<DWORD>(tick - lastTick_);
+  lastTick_ = tick;
+  return elapsedMs_;
+}
 
 run::RgbImage Recorder::Capture() const {
   return FitTo(run::CaptureWindow(hwnd_), latest_.image.width, latest_.image.height);
 }
 
-bool Recorder::Look() {
-  DWORD now = GetCurrentTime();
-  if (now == latest_.time) {
+bool Recorder::CaptureCurrentPicture() {
+  int64_t now = ElapsedMs();
+  if (now == latest_.timeMs) {
     latest_.image = Capture();
     return true;
   }
   Shot shot{now, Capture()};
-  if (!Settle(std::exchange(latest_, std::move(shot)))) return false;
-  progress_.Show(static_cast<long>(now - start_), frames_);
+  if (!StartFrameIfChanged(std::exchange(latest_, std::move(shot)))) return false;
+  progress_.Show(now, frames_);
   return true;
 }
 
-bool Recorder::Settle(Shot shot) {
+bool Recorder::StartFrameIfChanged(Shot shot) {
   if (!frame_) {
     frameChanged_ = {0, 0, shot.image.width, shot.image.height};
     frame_ = std::move(shot);
@@ -85,15 +93,15 @@ bool Recorder::Settle(Shot shot) {
   }
   RECT changed = Difference(frame_->image, shot.image);
   if (changed.right == 0) return true;
-  if (!Write(shot.time)) return false;
+  if (!WriteFrame(shot.timeMs)) return false;
   frameChanged_ = changed;
   frame_ = std::move(shot);
   return true;
 }
 
-bool Recorder::Write(DWORD end) {
+bool Recorder::WriteFrame(int64_t endMs) {
   ++frames_;
-  bool ok = writer_->AddFrame(frame_->image, frameChanged_, static_cast<long>(end - frame_->time));
+  bool ok = writer_->AddFrame(frame_->image, frameChanged_, endMs - frame_->timeMs);
   std::string notice = writer_->TakeNotice();
   if (!notice.empty()) progress_.Say(notice);
   return ok;
@@ -102,12 +110,12 @@ bool Recorder::Write(DWORD end) {
 // The picture of this very moment would last no time; it counts only when
 // the whole recording is this moment.
 bool Recorder::Finish() {
-  DWORD now = GetCurrentTime();
-  if (latest_.time != now || !frame_) {
-    if (!Settle(std::move(latest_))) return false;
+  int64_t now = ElapsedMs();
+  if (latest_.timeMs != now || !frame_) {
+    if (!StartFrameIfChanged(std::move(latest_))) return false;
   }
-  bool ok = Write(now) && writer_->Finish();
-  progress_.End(static_cast<long>(now - start_), frames_);
+  bool ok = WriteFrame(now) && writer_->Finish();
+  progress_.End(now, frames_);
   return ok;
 }
 

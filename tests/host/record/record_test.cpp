@@ -2,9 +2,7 @@
 // seconds to each format and read back with the formats' own libraries. Every
 // frame must equal a snapshot taken at the moment it starts and one taken just
 // before it ends, so no change of the picture is missed or misplaced in time.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <webp/demux.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "display/png.h"
+#include "tests/host/record/recordings.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/common/child_process.h"
 
@@ -23,11 +22,10 @@ namespace fs = std::filesystem;
 
 constexpr long kRunMs = 10000;
 
-struct Frame {
-  display::RgbImage image;
-  long durationMs = 0;
-};
-
+using recordtest::Frame;
+using recordtest::ReadFolder;
+using recordtest::ReadGif;
+using recordtest::ReadWebp;
 using testsupport::ReadFile;
 
 // Runs dorvik with args in dir; standard error goes to dir/stderr.
@@ -35,78 +33,6 @@ int Dorvik(const fs::path& dir, std::vector<std::string> args) {
   args.insert(args.begin(),
               {DORVIK_BINARY_DIR "/dorvik", "--headless", "--seed", "5", "--events", "events"});
   return tools::RunChild(args, {.err = dir / "stderr", .workDir = dir});
-}
-
-std::vector<Frame> ReadFolder(const fs::path& dir) {
-  std::vector<Frame> frames;
-  std::ifstream list(dir / "frames.txt");
-  std::string name;
-  for (long ms; list >> name >> ms;) {
-    Frame frame;
-    frame.durationMs = ms;
-    EXPECT_TRUE(display::ReadPng((dir / name).string(), &frame.image)) << name;
-    frames.push_back(std::move(frame));
-  }
-  return frames;
-}
-
-std::vector<Frame> ReadWebp(const fs::path& path) {
-  std::string bytes = ReadFile(path);
-  WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-  WebPAnimDecoderOptions options;
-  WebPAnimDecoderOptionsInit(&options);
-  options.color_mode = MODE_RGBA;
-  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-  std::vector<Frame> frames;
-  if (!decoder) return frames;
-  WebPAnimInfo info;
-  WebPAnimDecoderGetInfo(decoder, &info);
-  int previousEnd = 0;
-  while (WebPAnimDecoderHasMoreFrames(decoder)) {
-    uint8_t* rgba;
-    int end;
-    if (!WebPAnimDecoderGetNext(decoder, &rgba, &end)) break;
-    Frame frame;
-    frame.image.width = static_cast<int>(info.canvas_width);
-    frame.image.height = static_cast<int>(info.canvas_height);
-    frame.image.rgb.resize(size_t(info.canvas_width) * info.canvas_height * 3);
-    for (size_t i = 0; i < frame.image.rgb.size(); ++i)
-      frame.image.rgb[i] = rgba[i / 3 * 4 + i % 3];
-    frame.durationMs = end - previousEnd;
-    previousEnd = end;
-    frames.push_back(std::move(frame));
-  }
-  WebPAnimDecoderDelete(decoder);
-  return frames;
-}
-
-// Each GIF image drawn over the canvas, as its disposal (none) says.
-std::vector<Frame> ReadGif(const fs::path& path) {
-  std::vector<Frame> frames;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (!gif) return frames;
-  if (DGifSlurp(gif) == GIF_OK) {
-    display::RgbImage canvas{gif->SWidth, gif->SHeight,
-                             std::vector<uint8_t>(size_t(gif->SWidth) * gif->SHeight * 3)};
-    for (int i = 0; i < gif->ImageCount; ++i) {
-      const SavedImage& part = gif->SavedImages[i];
-      const GifImageDesc& at = part.ImageDesc;
-      const ColorMapObject* map = at.ColorMap ? at.ColorMap : gif->SColorMap;
-      for (int y = 0; y < at.Height; ++y)
-        for (int x = 0; x < at.Width; ++x) {
-          const GifColorType& c = map->Colors[part.RasterBits[y * at.Width + x]];
-          uint8_t* p = &canvas.rgb[(size_t(at.Top + y) * canvas.width + at.Left + x) * 3];
-          p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
-        }
-      GraphicsControlBlock control;
-      DGifSavedExtensionToGCB(gif, i, &control);
-      EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-      frames.push_back({canvas, control.DelayTime * 10L});
-    }
-  }
-  DGifCloseFile(gif, &error);
-  return frames;
 }
 
 class RecordTest : public ::testing::Test {
@@ -122,7 +48,7 @@ class RecordTest : public ::testing::Test {
     std::ofstream script(Root() / "snapshots" / "script");
     script << "window host 640 480\nattach\nshow " DORVIK_SOURCE_DIR "/samples/demo.rud\n";
     for (size_t i = 0; i < frames.size(); ++i) {
-      long ms = frames[i].durationMs;
+      int64_t ms = frames[i].durationMs;
       script << "snapshot first-" << i << ".png\n";
       if (ms > 1) script << "wait " << ms - 1 << "\n";
       script << "snapshot last-" << i << ".png\n";
@@ -152,11 +78,11 @@ class RecordTest : public ::testing::Test {
   // The frames must be the snapshots at their first and last moments, each
   // frame a change from the one before, and end when the recording's frames
   // do (to the nearest unitMs).
-  void ExpectSnapshots(const std::vector<Frame>& frames, long unitMs = 1) {
+  void ExpectSnapshots(const std::vector<Frame>& frames, int64_t unitMs = 1) {
     std::vector<Frame> folder = ReadFolder(Root() / "frames");
     ASSERT_GT(folder.size(), 10u);
     ASSERT_EQ(frames.size(), folder.size());
-    long end = 0, folderEnd = 0;
+    int64_t end = 0, folderEnd = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
       SCOPED_TRACE("frame " + std::to_string(i));
       end += frames[i].durationMs;
@@ -223,9 +149,9 @@ TEST_F(RecordTest, GifCarriesTheRoundingAndReducesManyColours) {
   script.close();
   ASSERT_EQ(Dorvik(dir_, {"--script", "script"}), 0) << ReadFile(dir_ / "stderr");
   std::vector<Frame> frames = ReadGif(dir_ / "many.gif");
-  std::vector<long> durations;
+  std::vector<int64_t> durations;
   for (const Frame& f : frames) durations.push_back(f.durationMs);
-  EXPECT_EQ(durations, (std::vector<long>{10, 0, 10, 10}));
+  EXPECT_EQ(durations, (std::vector<int64_t>{10, 0, 10, 10}));
   EXPECT_EQ(ReadFile(dir_ / "stderr"),
             "dorvik: many.gif: frames with more than 256 colours are reduced to 256 (median "
             "cut)\n");
