@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <set>
+
+#include "host/dos_path.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A folder changed less than this before it was listed may change again
+// within the same tick of the file system's clock, which its modification
+// time would not show: it is listed again at the next look.
+constexpr auto kSettledAge = std::chrono::seconds(2);
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -22,13 +31,14 @@ bool Before(const std::string& a, const std::string& b) {
   return la != lb ? la < lb : fs::path(a).filename() < fs::path(b).filename();
 }
 
-std::vector<std::string> ShowableFilesOf(const fs::path& folder) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-    if (Showable(e.path().string())) files.push_back(e.path().string());
-  std::sort(files.begin(), files.end(), Before);
-  return files;
+// The user hears once in a run of each folder whose files were skipped for
+// their names.
+void TellSkippedNames(const std::string& folder) {
+  static std::set<std::string> told;
+  if (told.insert(folder).second)
+    std::fprintf(stderr,
+                 "dorvik: %s: files whose names code page 932 cannot spell are skipped\n",
+                 folder.c_str());
 }
 
 }  // namespace
@@ -41,11 +51,17 @@ bool IsScriptName(const std::string& path) {
 
 bool HasScriptHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    size_t first = line.find_first_not_of(" \t\r");
-    size_t last = line.find_last_not_of(" \t\r");
+  std::string head(kScriptHeadBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  for (size_t start = 0; start < head.size();) {
+    size_t end = std::min(head.find_first_of("\r\n", start), head.size());
+    std::string line = head.substr(start, end - start);
+    size_t first = line.find_first_not_of(" \t");
+    size_t last = line.find_last_not_of(" \t");
     if (first != std::string::npos && Lower(line.substr(first, last - first + 1)) == "rud data")
       return true;
+    start = end + 1;
   }
   return false;
 }
@@ -60,10 +76,39 @@ bool Showable(const std::string& path) {
   return in && ((head[0] == 'B' && head[1] == 'M') || (head[0] == 'C' && head[1] == 'S'));
 }
 
-std::optional<std::string> FileToShow(const std::string& path) {
+const std::vector<std::string>& FolderFiles::Of(const std::string& folder) {
+  std::error_code ec;
+  fs::file_time_type modified = fs::last_write_time(folder, ec);
+  if (folder != folder_ || ec || !modified_ || modified != *modified_) {
+    folder_ = folder;
+    List();
+    modified_ = modified;
+    if (ec || fs::file_time_type::clock::now() - modified < kSettledAge) modified_.reset();
+  }
+  return files_;
+}
+
+void FolderFiles::List() {
+  files_.clear();
+  bool skipped = false;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
+    std::string path = e.path().string();
+    if (!Showable(path)) continue;
+    if (NameProblem(path)) {
+      skipped = true;
+      continue;
+    }
+    files_.push_back(path);
+  }
+  std::sort(files_.begin(), files_.end(), Before);
+  if (skipped) TellSkippedNames(folder_);
+}
+
+std::optional<std::string> FileToShow(const std::string& path, FolderFiles& folders) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return path;
-  std::vector<std::string> files = ShowableFilesOf(path);
+  const std::vector<std::string>& files = folders.Of(path);
   if (files.empty()) return std::nullopt;
   return files.front();
 }
@@ -73,7 +118,7 @@ void Browser::Start(const std::vector<std::string>& files) {
   index_ = 0;
   current_.clear();
   for (const std::string& file : files)
-    if (std::optional<std::string> shown = FileToShow(file)) files_.push_back(*shown);
+    if (std::optional<std::string> shown = FileToShow(file, folders_)) files_.push_back(*shown);
   if (files_.size() == 1) {
     current_ = files_.front();
     files_.clear();
@@ -93,7 +138,7 @@ std::optional<std::string> Browser::Step(int direction) {
   // The current file may be gone, or not showable: its place in the order
   // is where it would stand.
   fs::path folder = fs::path(current_).parent_path();
-  std::vector<std::string> files = ShowableFilesOf(folder.empty() ? "." : folder);
+  const std::vector<std::string>& files = folders_.Of(folder.empty() ? "." : folder.string());
   if (files.empty()) return std::nullopt;
   auto after = std::upper_bound(files.begin(), files.end(), current_, Before);
   auto before = std::lower_bound(files.begin(), files.end(), current_, Before);

@@ -3,6 +3,7 @@
 // Dorvik can show, by name without regard to case. Both ways go round.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +13,38 @@ namespace host {
 // Whether Dorvik takes the file for a script: the first three characters
 // after the last dot of its name are "rud" in any case.
 bool IsScriptName(const std::string& path);
-// Whether a line of the file, without the blanks and tabs around it, is
-// "Rud Data" in any case: the line the script loader looks for.
+// How much of a script is searched for its header line: the script loader's
+// first buffer-full. A header further on is not looked for, so that a large
+// file named as a script costs no more than any other.
+constexpr size_t kScriptHeadBytes = 65534;
+// Whether a line in the head of the file (lines end at CR or LF), without the
+// blanks and tabs around it, is "Rud Data" in any case: the line the script
+// loader looks for.
 bool HasScriptHeader(const std::string& path);
 // Whether Dorvik can show the file: a script (".rud") that holds its header
 // line, or else a picture whose first bytes are a bitmap's or a container's.
 bool Showable(const std::string& path);
 
+// The files of one folder that Dorvik can show and whose names code page 932
+// spells, in browsing order. The folder is listed once and again only when its
+// modification time has changed (or was too recent to tell a later change by).
+// Names code page 932 cannot spell are skipped; standard error says so once
+// for each folder in a run.
+class FolderFiles {
+ public:
+  const std::vector<std::string>& Of(const std::string& folder);
+
+ private:
+  void List();
+
+  std::string folder_;
+  std::optional<std::filesystem::file_time_type> modified_;  // nothing: list again
+  std::vector<std::string> files_;
+};
+
 // The file to show for a FILE: a folder stands for its first showable file;
 // nothing when it has none.
-std::optional<std::string> FileToShow(const std::string& path);
+std::optional<std::string> FileToShow(const std::string& path, FolderFiles& folders);
 
 class Browser {
  public:
@@ -36,6 +59,7 @@ class Browser {
   std::vector<std::string> files_;  // empty: the current file's folder
   size_t index_ = 0;
   std::string current_;
+  FolderFiles folders_;
 };
 
 }  // namespace host

@@ -343,10 +343,11 @@ bool CheckPaths(Options& o, std::string* error) {
   // A FILE that is not there is Dorvik's to report. A folder stands for the
   // first file in it that Dorvik can show.
   std::error_code ec;
+  FolderFiles folders;
   for (std::string& file : o.files) {
     if (!std::filesystem::is_directory(file, ec)) {
       checks.emplace_back(file, PathProblem(file, false, true));
-    } else if (std::optional<std::string> shown = FileToShow(file)) {
+    } else if (std::optional<std::string> shown = FileToShow(file, folders)) {
       file = *shown;
     } else {
       checks.emplace_back(file, kNothingToShow);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,9 +19,9 @@ TEST(Showable, PicturesByTheirFirstBytesScriptsByTheirHeader) {
   ScratchDir dir;
   struct Case {
     const char* name;
-    const char* content;
+    std::string content;
     bool showable;
-  } cases[] = {
+  } const cases[] = {
       {"bitmap.bmp", "BM rest", true},
       {"container.pic", "CS rest", true},
       {"any-name", "BM", true},
@@ -32,6 +33,10 @@ TEST(Showable, PicturesByTheirFirstBytesScriptsByTheirHeader) {
       {"later.rud", "; comment\r\n  Rud Data \t\r\n", true},
       {"headless.rud", "NOL_SET a.bmp\r\n", false},
       {"picture.rud", "BM a picture named as a script", false},
+      {"cr.rud", "; lines ending in CR alone\rRud Data\r", true},
+      // The header is looked for in the script loader's first buffer-full.
+      {"near.rud", std::string(host::kScriptHeadBytes - 9, ';') + "\nRud Data", true},
+      {"far.rud", std::string(host::kScriptHeadBytes, ';') + "\nRud Data\n", false},
   };
   for (const Case& c : cases) {
     WriteFile(dir / c.name, c.content);
@@ -52,10 +57,11 @@ class BrowserTest : public testing::Test {
   }
   std::string At(const char* name) { return dir_ / name; }
   ScratchDir dir_;
+  host::FolderFiles folders_;
 };
 
 TEST_F(BrowserTest, AFolderByNameWithoutRegardToCaseGoingRound) {
-  EXPECT_EQ(host::FileToShow(dir_.path().string()), At("A.bmp"));
+  EXPECT_EQ(host::FileToShow(dir_.path().string(), folders_), At("A.bmp"));
   host::Browser browser;
   browser.Start({At("A.bmp")});
   EXPECT_EQ(browser.Step(0), At("A.bmp"));
@@ -92,11 +98,46 @@ TEST_F(BrowserTest, SeveralFilesInTheirOrder) {
 TEST_F(BrowserTest, AFolderWithNothingToShow) {
   ScratchDir empty;
   WriteFile(empty / "notes.txt", "text");
-  EXPECT_EQ(host::FileToShow(empty.path().string()), std::nullopt);
+  EXPECT_EQ(host::FileToShow(empty.path().string(), folders_), std::nullopt);
   host::Browser browser;
   browser.Start({empty / "notes.txt"});
   EXPECT_EQ(browser.Step(1), std::nullopt);
   EXPECT_EQ(browser.Step(0), empty / "notes.txt");
+}
+
+// A name code page 932 cannot spell is skipped as a file Dorvik cannot show
+// is, even when it comes first; the user is told once for the folder.
+TEST_F(BrowserTest, NamesCodePage932CannotSpellAreSkippedAndToldOnce) {
+  WriteFile(dir_ / "!\xe2\x82\xac.bmp", "BM");  // the euro sign has no code
+  WriteFile(dir_ / "z\xe2\x82\xac.bmp", "BM");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(host::FileToShow(dir_.path().string(), folders_), At("A.bmp"));
+  host::Browser browser;
+  browser.Start({At("c.rud")});
+  EXPECT_EQ(browser.Step(1), At("A.bmp"));
+  EXPECT_EQ(browser.Step(-1), At("c.rud"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "dorvik: " + dir_.path().string() +
+                ": files whose names code page 932 cannot spell are skipped\n");
+}
+
+// Each key is answered from the listing made before, until the folder's
+// modification time changes: a file changed in place keeps its place, a file
+// added or removed is seen at the next key.
+TEST_F(BrowserTest, TheListingIsKeptUntilTheFolderChanges) {
+  namespace fs = std::filesystem;
+  const fs::file_time_type hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(dir_.path(), hourAgo);
+  host::Browser browser;
+  browser.Start({At("A.bmp")});
+  EXPECT_EQ(browser.Step(1), At("b.PIC"));
+  WriteFile(dir_ / "c.rud", "no longer a script");
+  fs::last_write_time(dir_.path(), hourAgo);
+  EXPECT_EQ(browser.Step(1), At("c.rud"));
+  WriteFile(dir_ / "d.bmp", "BM");  // the folder changes now
+  EXPECT_EQ(browser.Step(-1), At("b.PIC"));
+  EXPECT_EQ(browser.Step(1), At("d.bmp"));
+  EXPECT_EQ(browser.Step(1), At("A.bmp"));
 }
 
 }  // namespace

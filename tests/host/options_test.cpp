@@ -174,11 +174,14 @@ TEST(CommandOptions, PathsAreCheckedAgainstTheDisk) {
     EXPECT_EQ(host::CheckPaths(o, &error), c.error.empty());
     EXPECT_EQ(error, c.error);
   }
-  // A folder stands for the first file in it that Dorvik can show.
-  std::FILE* shown = std::fopen((dir / "b.bmp").string().c_str(), "w");
-  ASSERT_NE(shown, nullptr);
-  std::fputs("BM", shown);
-  std::fclose(shown);
+  // A folder stands for the first file in it that Dorvik can show and whose
+  // name code page 932 spells.
+  for (const char* name : {"b.bmp", "a\xe2\x82\xac.bmp"}) {
+    std::FILE* shown = std::fopen((dir / name).string().c_str(), "w");
+    ASSERT_NE(shown, nullptr);
+    std::fputs("BM", shown);
+    std::fclose(shown);
+  }
   Options o;
   std::string error;
   ASSERT_EQ(Parse({d}, &o, &error), Parsed::Run) << error;
