@@ -217,8 +217,8 @@ const uint8_t* RowIndexes(const uint8_t* row, int bits, int width, std::vector<u
 class MatchCache {
  public:
   MatchCache(ColorMatcher& matcher, uint64_t pixels) : matcher_(matcher) {
-    if (pixels >= kGridPixels && !matcher.Candidates().empty())
-      grid_ = std::make_unique<NearestGrid>(matcher.Candidates());
+    if (pixels >= kGridPixels && !matcher.Colors().empty())
+      grid_ = std::make_unique<NearestGrid>(matcher.Colors(), matcher.Pixels());
     else
       keys_.fill(kEmpty);
   }

@@ -54,14 +54,14 @@ VECTOR_TARGET size_t MatchGroups(const uint8_t* colours, size_t groups,
 }  // namespace
 #endif
 
-NearestGrid::NearestGrid(const std::vector<uint8_t>& candidates, VectorMethod method)
-    : candidates_(candidates),
-      least_(candidates.size()),
+NearestGrid::NearestGrid(const std::vector<PALETTEENTRY>& colors,
+                         const std::vector<uint8_t>& pixels, VectorMethod method)
+    : pixels_(pixels),
+      least_(pixels.size()),
       cells_(1 << 15, kUnmet),
       answers_(kSlack),
       method_(UsableMethod(method)) {
-  for (uint8_t c : candidates_) {
-    const PALETTEENTRY& e = SystemPalette()[c];
+  for (const PALETTEENTRY& e : colors) {
     channels_[0].push_back(e.peRed);
     channels_[1].push_back(e.peGreen);
     channels_[2].push_back(e.peBlue);
@@ -139,7 +139,7 @@ uint32_t NearestGrid::WorkOutCell(uint32_t key) {
       low[2 - channel] |= (cell >> (3 * bit + channel) & 1) << (3 + bit);
   // Each candidate's least and greatest distance to the cell, in one pass
   // over the candidates' channels.
-  size_t n = candidates_.size();
+  size_t n = pixels_.size();
   int32_t bound = INT32_MAX;
   for (size_t i = 0; i < n; ++i) {
     int32_t least = 0, most = 0;
@@ -162,7 +162,7 @@ uint32_t NearestGrid::WorkOutCell(uint32_t key) {
   nearest_.fill(-1);
   int at[8];
   if (list_.empty() || Corners(low[0], low[1], low[2], 8, at))  // empty: no candidates
-    return cells_[cell] = SharedBlockOf(list_.empty() ? 0 : candidates_[list_[at[0]]]);
+    return cells_[cell] = SharedBlockOf(list_.empty() ? 0 : pixels_[list_[at[0]]]);
   uint32_t start = NewBlock();
   Fill(&answers_[start], low[0], low[1], low[2], 8);
   return cells_[cell] = start;
@@ -213,7 +213,7 @@ void NearestGrid::Fill(uint8_t* block, int r, int g, int b, int side) {
   for (int k = 0; k < side * side * side; ++k) {
     int dr = k % side, dg = k / side % side, db = k / side / side;  // k is the corner when side 2
     block[((r + dr) & 7) << 6 | ((g + dg) & 7) << 3 | ((b + db) & 7)] =
-        candidates_[list_[at[same ? 0 : k]]];
+        pixels_[list_[at[same ? 0 : k]]];
   }
 }
 

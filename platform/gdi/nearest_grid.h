@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi/vector512.h"
+#include "win16/gdi.h"
 
 namespace gdi {
 
@@ -19,8 +20,9 @@ namespace gdi {
 // (the vector method) 16 at a time by vector gathers.
 class NearestGrid {
  public:
-  explicit NearestGrid(const std::vector<uint8_t>& candidates,
-                       VectorMethod method = UsableMethod());
+  // The candidates' colours, and the system index that each gives.
+  NearestGrid(const std::vector<PALETTEENTRY>& colors, const std::vector<uint8_t>& pixels,
+              VectorMethod method = UsableMethod());
   // The system index of each of count colours given as blue, green and red
   // bytes, a colour every step (3 or 4) bytes.
   void Match(const uint8_t* colours, int step, size_t count, uint8_t* out);
@@ -50,7 +52,7 @@ class NearestGrid {
   bool Corners(int r, int g, int b, int side, int at[8]);
   void Fill(uint8_t* block, int r, int g, int b, int side);
 
-  std::vector<uint8_t> candidates_;
+  std::vector<uint8_t> pixels_;                   // of each candidate
   std::array<std::vector<int32_t>, 3> channels_;  // red, green, blue of each candidate
   std::vector<int32_t> least_;                    // each candidate's least distance to a cell
   // Per value of blue, green and red: its bits of a colour's key, which is

@@ -38,6 +38,11 @@ struct Palette {
   // On the 8-bit display: the system palette index of each entry, from its
   // last realisation (the nearest static colour before any).
   std::vector<uint8_t> toSystem;
+  // From its first realisation until UnrealizeObject: each entry's system
+  // index and the colour that entry had then, which realising again restores.
+  bool realized = false;
+  std::vector<uint8_t> firstSystem;
+  std::vector<PALETTEENTRY> firstColors;
 };
 
 struct Font {};

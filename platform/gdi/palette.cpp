@@ -2,13 +2,23 @@
 // 8-bit display.
 //
 // The system palette has 20 static colours (0-9, 246-255) and 236 free
-// entries. Realising a palette maps each logical entry to a system entry in
+// entries. A palette realises in the foreground only through a window context
+// of a window that USER calls foreground (the active window and the windows
+// inside it) and when selected with bForceBackground FALSE; memory and display
+// contexts, and other windows', realise in the background.
+//
+// A palette's first realisation maps each logical entry to a system entry in
 // two passes: first every entry whose colour is already there (an entry with
 // PC_NOCOLLAPSE or PC_RESERVED only to a free entry holding it and not yet
 // taken by this realisation), then the rest into free entries. A foreground
 // palette may take entries used by other palettes, a background one only
 // entries nobody uses. An entry that finds no room maps to the nearest colour
-// present. RealizePalette returns the number of system entries that changed.
+// present. The palette keeps that mapping and the colours it gave; realising
+// it again restores those colours (a background realisation leaves the
+// entries of the foreground palette alone, mapping what it cannot restore to
+// the nearest colour present), until UnrealizeObject discards them.
+// RealizePalette returns the number of system entries that changed; a
+// foreground one that changed any tells USER, which sends WM_PALETTECHANGED.
 //
 // UpdateColors: each window remembers the system palette as it was after its
 // realisation before the latest one, the colours its pixels were drawn in;
@@ -36,7 +46,12 @@ bool IsStaticIndex(int s) { return s < 10 || s >= 246; }
 struct SystemState {
   Colors colors{};
   std::array<bool, 256> used{};
+  // The entries of the latest foreground realisation, held while its palette
+  // lives: background realisations do not change them.
+  std::array<bool, 256> held{};
+  HPALETTE foreground = 0;
   void (*changed)(HWND) = nullptr;
+  bool (*isForeground)(HWND) = nullptr;
   // Per window: the system palette after its latest realisation, and after
   // the one before (what its pixels on the screen were drawn in).
   std::map<HWND, Colors> after, before;
@@ -113,7 +128,25 @@ class EntriesByColor {
   std::array<uint32_t, 256> keys_;
 };
 
-UINT Realize(Palette& palette, bool background) {
+// Gives entry s the colour e; whether that changed it.
+bool SetEntry(int s, const PALETTEENTRY& e) {
+  SystemState& sys = System();
+  bool changed = !sys.used[s] || !SameColor(sys.colors[s], e);
+  sys.colors[s] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+  sys.used[s] = true;
+  return changed;
+}
+
+// The nearest of the colours present (the static ones and every used entry).
+uint8_t NearestPresent(const PALETTEENTRY& e) {
+  SystemState& sys = System();
+  std::vector<uint8_t> present;
+  for (int k = 0; k < 256; ++k)
+    if (IsStaticIndex(k) || sys.used[k]) present.push_back(static_cast<uint8_t>(k));
+  return NearestOf(present, EntryRgb(e), sys.colors);
+}
+
+UINT FirstRealization(Palette& palette, bool background) {
   SystemState& sys = System();
   std::array<bool, 256> taken{};
   size_t n = palette.entries.size();
@@ -154,21 +187,59 @@ UINT Realize(Palette& palette, bool background) {
     int s = Collapsible(e) ? collapseTarget(e) : -1;
     if (s < 0) s = freeEntry();
     if (s >= 0) {
-      if (!sys.used[s] || !SameColor(sys.colors[s], e)) ++changed;
-      PALETTEENTRY color{e.peRed, e.peGreen, e.peBlue, 0};
-      byColor.Recolor(s, sys.colors[s], color);
-      sys.colors[s] = color;
-      sys.used[s] = true;
+      byColor.Recolor(s, sys.colors[s], PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0});
+      changed += SetEntry(s, e);
       taken[s] = true;
     } else {
-      std::vector<uint8_t> present;
-      for (int k = 0; k < 256; ++k)
-        if (IsStaticIndex(k) || sys.used[k]) present.push_back(static_cast<uint8_t>(k));
-      s = NearestOf(present, EntryRgb(e), sys.colors);
+      s = NearestPresent(e);
     }
     palette.toSystem[i] = static_cast<uint8_t>(s);
   }
+  palette.realized = true;
+  palette.firstSystem = palette.toSystem;
+  palette.firstColors.clear();
+  for (uint8_t s : palette.toSystem) palette.firstColors.push_back(sys.colors[s]);
   return changed;
+}
+
+// A realisation after the first: each entry's system entry of the first
+// realisation gets back the colour it had then. In the background an entry of
+// the foreground palette that has another colour now is left alone, and the
+// logical entry maps to the nearest colour present.
+UINT RealizeAgain(Palette& palette, bool background) {
+  SystemState& sys = System();
+  UINT changed = 0;
+  for (size_t i = 0; i < palette.entries.size(); ++i) {
+    int s = palette.firstSystem[i];
+    const PALETTEENTRY& was = palette.firstColors[i];
+    bool same = sys.used[s] && SameColor(sys.colors[s], was);
+    if (IsStaticIndex(s) || same || !(background && sys.held[s])) {
+      if (!IsStaticIndex(s)) changed += SetEntry(s, was);
+      palette.toSystem[i] = static_cast<uint8_t>(s);
+    } else {
+      palette.toSystem[i] = NearestPresent(palette.entries[i]);
+    }
+  }
+  return changed;
+}
+
+UINT Realize(HPALETTE handle, Palette& palette, bool background) {
+  UINT changed =
+      palette.realized ? RealizeAgain(palette, background) : FirstRealization(palette, background);
+  if (!background) {
+    SystemState& sys = System();
+    sys.held.fill(false);
+    for (uint8_t s : palette.toSystem) sys.held[s] = !IsStaticIndex(s);
+    sys.foreground = handle;
+  }
+  return changed;
+}
+
+// Whether a realisation through dc is in the foreground.
+bool InForeground(const DeviceContext& dc) {
+  SystemState& sys = System();
+  return !dc.state.paletteBackground && dc.type == DcType::Window && sys.isForeground &&
+         sys.isForeground(dc.owner);
 }
 
 }  // namespace
@@ -179,6 +250,8 @@ void ResetSystemPalette() {
   SystemState& sys = System();
   sys.colors.fill(PALETTEENTRY{0, 0, 0, 0});
   sys.used.fill(false);
+  sys.held.fill(false);
+  sys.foreground = 0;
   for (int i = 0; i < 20; ++i) {
     sys.colors[StaticSystemIndex(i)] = kStaticColors[i];
     sys.used[StaticSystemIndex(i)] = true;
@@ -227,17 +300,19 @@ uint32_t ColorToPixel(const DeviceContext& dc, int depth, COLORREF color) {
 
 ColorMatcher::ColorMatcher(const DeviceContext* dc, int depth) : depth_(depth) {
   if (depth != 8) return;
-  candidates_ = dc ? gdi::Candidates(SelectedPalette(*dc)) : StaticIndexes();
+  const Palette& palette = dc ? SelectedPalette(*dc) : *Find<Palette>(StockHandle(DEFAULT_PALETTE));
+  colors_ = palette.entries;
+  pixels_ = palette.toSystem;
 }
 
 uint32_t ColorMatcher::Match(COLORREF rgb) {
   if (depth_ != 8) return RgbToPixel(depth_, rgb);
   // A candidate's own colour matches the first candidate of that colour.
   if (memo_.empty())
-    for (uint8_t c : candidates_) memo_.emplace(EntryRgb(SystemPalette()[c]), c);
+    for (size_t i = 0; i < colors_.size(); ++i) memo_.emplace(EntryRgb(colors_[i]), pixels_[i]);
   auto it = memo_.find(rgb);
   if (it != memo_.end()) return it->second;
-  uint8_t s = NearestOf(candidates_, rgb, SystemPalette());
+  uint8_t s = pixels_[NearestEntry(colors_, rgb)];
   memo_.emplace(rgb, s);
   return s;
 }
@@ -270,11 +345,14 @@ UINT RealizePalette(HDC handle) {
   Palette* palette = Find<Palette>(dc->state.palette);
   if (!palette || IsStock(dc->state.palette)) return 0;
   SystemState& sys = System();
+  // The foreground palette's hold ends with it.
+  if (!Find<Palette>(sys.foreground)) sys.held.fill(false);
   auto last = sys.after.find(dc->owner);
   sys.before[dc->owner] = last != sys.after.end() ? last->second : sys.colors;
-  UINT changed = Realize(*palette, dc->state.paletteBackground);
+  bool foreground = InForeground(*dc);
+  UINT changed = Realize(dc->state.palette, *palette, !foreground);
   sys.after[dc->owner] = sys.colors;
-  if (changed && sys.changed) sys.changed(dc->owner);
+  if (changed && foreground && sys.changed) sys.changed(dc->owner);
   return changed;
 }
 
@@ -302,6 +380,14 @@ int UpdateColors(HDC handle) {
   return TRUE;
 }
 
+BOOL UnrealizeObject(HGDIOBJ object) {
+  if (Palette* p = Find<Palette>(object)) {
+    p->realized = false;
+    return TRUE;
+  }
+  return Find<Brush>(object) != nullptr;  // brushes have no origin of their own here
+}
+
 UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* out) {
   Palette* p = Find<Palette>(handle);
   if (!p) return 0;
@@ -325,8 +411,8 @@ UINT GetNearestPaletteIndex(HPALETTE handle, COLORREF color) {
   return p ? static_cast<UINT>(NearestEntry(p->entries, color & 0xFFFFFF)) : 0;
 }
 
-// A plain RGB colour matches as DIB colours do: the nearest of the selected
-// palette's realised entries and the static colours.
+// A plain RGB colour matches as DIB colours do: the nearest entry of the
+// selected palette, through its mapping.
 COLORREF GetNearestColor(HDC handle, COLORREF color) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return CLR_INVALID;
@@ -338,4 +424,7 @@ COLORREF GetNearestColor(HDC handle, COLORREF color) {
 
 namespace gdi {
 void SetPaletteChangedHandler(void (*handler)(HWND realizingWindow)) { System().changed = handler; }
+void SetForegroundWindowTest(bool (*isForeground)(HWND window)) {
+  System().isForeground = isForeground;
+}
 }  // namespace gdi

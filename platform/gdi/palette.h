@@ -26,18 +26,21 @@ const Palette& SelectedPalette(const DeviceContext& dc);
 uint32_t ColorToPixel(const DeviceContext& dc, int depth, COLORREF color);
 
 // Maps the colours of device-independent pixels to pixels of a depth: exact on
-// 16 and 24 bits, on 8 bits the nearest of the selected palette's realised
-// entries and the static colours.
+// 16 and 24 bits, on 8 bits the nearest entry of the selected logical palette
+// through that palette's mapping (dc 0: the nearest static colour).
 class ColorMatcher {
  public:
   ColorMatcher(const DeviceContext* dc, int depth);
   uint32_t Match(COLORREF rgb);
-  // The system indexes matched on 8 bits, in the order that settles ties.
-  const std::vector<uint8_t>& Candidates() const { return candidates_; }
+  // On 8 bits the colours matched against, in the order that settles ties,
+  // and the system index that each gives.
+  const std::vector<PALETTEENTRY>& Colors() const { return colors_; }
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
  private:
   int depth_;
-  std::vector<uint8_t> candidates_;  // system palette indexes
+  std::vector<PALETTEENTRY> colors_;
+  std::vector<uint8_t> pixels_;
   std::unordered_map<COLORREF, uint8_t> memo_;
 };
 

@@ -47,6 +47,10 @@ HWND WindowOfDC(HDC dc);  // 0 for memory and display contexts
 // Called when a realisation changes the system palette, with the window whose
 // context realised; USER sends WM_PALETTECHANGED to every top-level window.
 void SetPaletteChangedHandler(void (*handler)(HWND realizingWindow));
+// Whether the window contexts of a window realise their palettes in the
+// foreground (USER: the active window and the windows inside it); without a
+// test every palette realises in the background.
+void SetForegroundWindowTest(bool (*isForeground)(HWND window));
 
 // Moves screen pixels inside clip (screen coordinates) by dx, dy.
 void ScrollScreen(const RECT& area, int dx, int dy, const RECT& clip);

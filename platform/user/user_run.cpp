@@ -6,11 +6,19 @@
 namespace user {
 namespace {
 
-// A realisation changed the system palette: every top-level window hears of it.
+// A foreground realisation changed the system palette: every top-level window
+// hears of it.
 void PaletteChanged(HWND realizingWindow) {
   std::vector<HWND> tops = Desktop()->children;
   for (HWND h : tops)
     if (IsWindow(h)) SendMessage(h, WM_PALETTECHANGED, realizingWindow, 0);
+}
+
+// The contexts of the active window and of the windows inside it realise in
+// the foreground.
+bool InActiveWindow(HWND hwnd) {
+  HWND active = GetActiveWindow();
+  return active && IsWindow(hwnd) && IsDescendant(active, hwnd);
 }
 
 }  // namespace
@@ -21,6 +29,7 @@ void Start(const run::Settings& settings) {
   StartWindows(settings.screenWidth, settings.screenHeight);
   RegisterControlClasses();
   gdi::SetPaletteChangedHandler(PaletteChanged);
+  gdi::SetForegroundWindowTest(InActiveWindow);
 }
 
 // Every window is drawn anew on the resized screen.
@@ -35,6 +44,7 @@ void ResizeScreen(int width, int height) {
 // freed without messages, in that order.
 void Finish() {
   gdi::SetPaletteChangedHandler(nullptr);
+  gdi::SetForegroundWindowTest(nullptr);
   EndScrollTracking();
   FinishMessageBoxes();
   FinishDialogs();

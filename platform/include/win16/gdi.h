@@ -243,6 +243,8 @@ int UpdateColors(HDC dc);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+// A palette's next realisation is worked out afresh; a brush's origin is reset.
+BOOL UnrealizeObject(HGDIOBJ object);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
 
 // ---- Bitmaps and DIBs -------------------------------------------------------

@@ -211,7 +211,7 @@ TEST_F(DibFastTest, NearestGridMatchesAsTheMatcher) {
     if (gdi::VectorAvailable()) methods.push_back(gdi::VectorMethod::kVector);
     for (gdi::VectorMethod method : methods)
       for (int step : {3, 4}) {
-        gdi::NearestGrid grid(matcher.Candidates(), method);
+        gdi::NearestGrid grid(matcher.Colors(), matcher.Pixels(), method);
         // Not a whole number of vector groups: the last colours are matched alone.
         std::vector<uint8_t> out(colours.size() + 1, 0xA5);
         size_t count = colours.size() - 7;

@@ -1,5 +1,6 @@
 // Logical palettes on the 8-bit display: realisation counts, PC_NOCOLLAPSE,
-// the palette-changed notice and UpdateColors.
+// the palette-changed notice and UpdateColors. The window that USER would call
+// active is the test's g_active.
 #include "gdi_fixture.h"
 #include "tests/support/palette.h"
 
@@ -9,16 +10,21 @@ using testsupport::MakePalette;
 
 std::vector<HWND> g_changes;
 void OnChanged(HWND realizing) { g_changes.push_back(realizing); }
+HWND g_active = 0;
+bool IsActive(HWND hwnd) { return hwnd == g_active; }
 
 class PaletteTest : public GdiTest {
  protected:
   void SetUp() override {
     StartScreen(32, 32, 8);
     g_changes.clear();
+    g_active = 0;
     gdi::SetPaletteChangedHandler(OnChanged);
+    gdi::SetForegroundWindowTest(IsActive);
   }
   void TearDown() override {
     gdi::SetPaletteChangedHandler(nullptr);
+    gdi::SetForegroundWindowTest(nullptr);
     GdiTest::TearDown();
   }
   // n colours that are not static ones.
@@ -62,6 +68,7 @@ TEST_F(PaletteTest, RealizeCountsEntriesNewlyMapped) {
   for (const Case& c : cases) {
     StartScreen(32, 32, 8);
     g_changes.clear();
+    g_active = 5;
     HDC dc = gdi::CreateWindowDC(5, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
     HPALETTE p = MakePalette(c.colors, c.flags);
     EXPECT_EQ(Realize(dc, p, false), c.first) << c.name;
@@ -78,8 +85,11 @@ TEST_F(PaletteTest, ForegroundTakesOverBackgroundOnlyUsesFreeEntries) {
   HDC b = gdi::CreateWindowDC(2, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
   HPALETTE pa = MakePalette(Fresh(200, 10), PC_NOCOLLAPSE),
            pb = MakePalette(Fresh(100, 20), PC_NOCOLLAPSE);
+  g_active = 1;
   EXPECT_EQ(Realize(a, pa, false), 200u);
-  EXPECT_EQ(Realize(b, pb, true), 36u);   // only the free entries
+  EXPECT_EQ(Realize(b, pb, true), 36u);  // only the free entries
+  g_active = 2;
+  EXPECT_TRUE(UnrealizeObject(pb));
   EXPECT_EQ(Realize(b, pb, false), 64u);  // the rest, over entries of pa
   // a's colours: a background realisation finds what is left of them.
   EXPECT_EQ(Realize(a, pa, true), 0u);
@@ -123,6 +133,7 @@ TEST_F(PaletteTest, UpdateColorsRemapsTheWindowsPixelsAfterAnotherTakesThePalett
   HDC a = gdi::CreateWindowDC(1, POINT{0, 0}, gdi::Region(RECT{0, 0, 16, 32}));
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   HPALETTE pa = MakePalette({RGB(250, 5, 5), RGB(5, 5, 250)}, PC_NOCOLLAPSE);
+  g_active = 1;
   Realize(a, pa, false);
   SetPixel(a, 3, 3, PALETTEINDEX(0));
   SetPixel(a, 4, 3, PALETTEINDEX(1));
@@ -134,6 +145,7 @@ TEST_F(PaletteTest, UpdateColorsRemapsTheWindowsPixelsAfterAnotherTakesThePalett
   for (int i = 0; i < 236; ++i) greys.push_back(RGB(i, i, i + 1));
   HPALETTE pb = MakePalette(greys, PC_NOCOLLAPSE);
   g_changes.clear();
+  g_active = 2;
   EXPECT_EQ(Realize(b, pb, false), 236u);
   EXPECT_EQ(g_changes, std::vector<HWND>{2});
   EXPECT_NE(ScreenAt(3, 3), RGB(250, 5, 5));  // a's pixel now shows a grey

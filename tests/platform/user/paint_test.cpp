@@ -349,10 +349,11 @@ class EightBitPaint : public UserTest {
   EightBitPaint() { depth_ = 8; }
 };
 
-TEST_F(EightBitPaint, ARealisationThatChangesTheSystemPaletteTellsEveryTopLevelWindow) {
+TEST_F(EightBitPaint, AForegroundRealisationThatChangesTheSystemPaletteTellsEveryTopLevelWindow) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(a, 0, 0, 10, 10);
+  SetActiveWindow(a);
   Pump();
   HPALETTE palette =
       testsupport::MakePalette({{10, 20, 30, PC_NOCOLLAPSE}, {40, 50, 60, PC_NOCOLLAPSE}});
@@ -363,7 +364,8 @@ TEST_F(EightBitPaint, ARealisationThatChangesTheSystemPaletteTellsEveryTopLevelW
   std::vector<std::pair<HWND, WPARAM>> told;
   for (const Seen& s : Log())
     if (s.message == WM_PALETTECHANGED) told.push_back({s.hwnd, s.wParam});
-  EXPECT_EQ(told, (std::vector<std::pair<HWND, WPARAM>>{{b, child}, {a, child}}));
+  // a, being active, is above b.
+  EXPECT_EQ(told, (std::vector<std::pair<HWND, WPARAM>>{{a, child}, {b, child}}));
   SelectPalette(dc, old, FALSE);
   ReleaseDC(child, dc);
   DeleteObject(palette);
