@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -39,15 +40,18 @@ struct Server {
 };
 
 // Starts Xvfb on a free display of its choosing, in a session of its own with
-// its output in logPath. Xvfb writes the display's number and then a line
-// feed to the pipe once it accepts clients; the whole line is read before
+// its output in logPath. The server ends when the thread that started it
+// does (the parent-death signal), so that no test leaves one behind. Xvfb writes the display's
+// number and then a line feed to the pipe once it accepts clients; the whole line is read before
 // the pipe is closed (a server whose second write fails exits).
 inline Server Start(const std::string& logPath) {
   Server server;
   int fds[2];
   if (pipe(fds) != 0) return server;
+  pid_t parent = getpid();
   server.pid = fork();
   if (server.pid == 0) {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
     setsid();
     int null = open("/dev/null", O_RDONLY);
     int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
