@@ -22,6 +22,7 @@
 
 #include "host/record/recorder.h"
 #include "host/script.h"
+#include "win16/run.h"
 #include "windows.h"
 
 namespace host {
@@ -40,8 +41,10 @@ class StepSource {
   // The system is idle again after the step taken last: every message it
   // caused has been handled, or a modal loop it opened waits for input.
   virtual void Done(const Step&) {}
-  // A line of the event log, as it is logged.
-  virtual void Heard(const std::string&) {}
+  // Dorvik raised a message box.
+  virtual void BoxShown(const run::MessageBoxShown&) {}
+  // A host window got WM_COMMAND from Dorvik with this command id.
+  virtual void CommandReceived(WPARAM) {}
   // True when the run is to end with the failure status.
   virtual bool Failed() const = 0;
 };

@@ -48,6 +48,8 @@ LRESULT HostProgram::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
       run::LogEvent("command " + std::to_string(wParam) + " " +
                     std::to_string(static_cast<LONG>(lParam)));
+      if (HostProgram* program = ProgramOf(hwnd); program && program->onCommand_)
+        program->onCommand_(wParam);
       return 0;
     case WM_DESTROY:
       if (HostProgram* program = ProgramOf(hwnd)) program->Forget(hwnd);

@@ -2,6 +2,7 @@
 // the script names. It finds Dorvik's main window by its class.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class HostProgram {
   bool Owns(HWND hwnd) const;
   // How the event log names a window: main, screen, host, none or other.
   std::string NameOf(HWND hwnd) const;
+  // Called with the id of every WM_COMMAND that a host window gets.
+  void OnCommand(std::function<void(WPARAM id)> observer) { onCommand_ = std::move(observer); }
 
  private:
   struct Entry {
@@ -40,6 +43,7 @@ class HostProgram {
   HINSTANCE instance_ = 0;
   std::vector<Entry> windows_;  // in order of creation
   int opened_ = 0;              // windows made so far, for their places
+  std::function<void(WPARAM id)> onCommand_;
 };
 
 void ResizeHostClient(HWND hwnd, int width, int height);

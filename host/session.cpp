@@ -22,9 +22,8 @@ namespace {
 FILE* g_events = nullptr;
 
 // The event log goes to sink when given, else where the options say (a
-// snapshot written to standard output takes it from the event log); the
-// source hears every line.
-bool OpenEventLog(const Options& o, EventSink sink, StepSource& source) {
+// snapshot written to standard output takes it from the event log).
+bool OpenEventLog(const Options& o, EventSink sink) {
   std::optional<std::string> target = o.events;
   if (!target && o.headless && o.snapshot != "-") target = "-";
   if (!sink && target) {
@@ -36,15 +35,13 @@ bool OpenEventLog(const Options& o, EventSink sink, StepSource& source) {
       std::fflush(g_events);
     };
   }
-  run::SetEventSink([sink = std::move(sink), &source](const std::string& line) {
-    if (sink) sink(line);
-    source.Heard(line);
-  });
+  run::SetEventSink(std::move(sink));
   return true;
 }
 
 void CloseEventLog() {
   run::SetEventSink(nullptr);
+  run::SetMessageBoxObserver(nullptr);
   if (g_events && g_events != stdout) std::fclose(g_events);
   g_events = nullptr;
 }
@@ -83,7 +80,7 @@ int RunSession(const Options& o, std::vector<Step> steps) {
 }
 
 int RunSession(const Options& o, StepSource& source, EventSink events) {
-  if (!OpenEventLog(o, std::move(events), source)) {
+  if (!OpenEventLog(o, std::move(events))) {
     std::fprintf(stderr, "dorvik: %s: %s\n", o.events->c_str(), std::strerror(errno));
     return 2;
   }
@@ -104,6 +101,9 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   settings.eventLogFd = g_events ? fileno(g_events) : o.control == "-" ? STDOUT_FILENO : -1;
   HostProgram program;
   Driver driver(source, program, settings);
+  // The source learns what Dorvik does from the happenings themselves.
+  run::SetMessageBoxObserver([&source](const run::MessageBoxShown& box) { source.BoxShown(box); });
+  program.OnCommand([&source](WPARAM id) { source.CommandReceived(id); });
 
   run::SetWindowNamer([&program](HWND hwnd) { return program.NameOf(hwnd); });
   run::SetExitHandler([&driver](int status) {

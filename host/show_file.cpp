@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/browse.h"
+#include "picture/picture.h"
 #include "host/session.h"
 
 namespace host {
@@ -54,12 +55,12 @@ StepSource::Next ShowFileSource::Take(bool block, Step* step) {
   return next;
 }
 
-void ShowFileSource::Heard(const std::string& line) {
-  if (!showing_) return;
-  size_t text = line.find(" text=");
-  if (!box_ && line.rfind("messagebox ", 0) == 0 && text != std::string::npos)
-    box_ = line.substr(text + 6);
-  if (line.rfind("command 301 ", 0) == 0) announced_ = true;
+void ShowFileSource::BoxShown(const run::MessageBoxShown& box) {
+  if (showing_ && !box_) box_ = run::QuoteText(box.text);
+}
+
+void ShowFileSource::CommandReceived(WPARAM id) {
+  if (showing_ && id == HOST_NEW_PICTURE) announced_ = true;
 }
 
 void ShowFileSource::Done(const Step&) {

@@ -19,7 +19,8 @@ class ShowFileSource : public ScriptSource {
  public:
   explicit ShowFileSource(const Options& options);
   Next Take(bool block, Step* step) override;
-  void Heard(const std::string& line) override;
+  void BoxShown(const run::MessageBoxShown& box) override;
+  void CommandReceived(WPARAM id) override;
   void Done(const Step& step) override;
   // Why FILE was not shown (a message box's text in double quotes), or nothing.
   const std::optional<std::string>& NotShown() const { return notShown_; }

@@ -9,8 +9,13 @@ namespace {
 run::Settings g_settings;
 std::function<void(const std::string&)> g_sink;
 std::function<std::string(HWND)> g_namer;
+std::function<void(const run::MessageBoxShown&)> g_boxObserver;
 
 }  // namespace
+
+void TellMessageBox(const run::MessageBoxShown& box) {
+  if (g_boxObserver) g_boxObserver(box);
+}
 
 void Start(const run::Settings& settings) {
   g_settings = settings;
@@ -29,6 +34,10 @@ void SetEventSink(std::function<void(const std::string& line)> sink) {
 
 void LogEvent(const std::string& line) {
   if (runtime::g_sink) runtime::g_sink(line);
+}
+
+void SetMessageBoxObserver(std::function<void(const MessageBoxShown& box)> observer) {
+  runtime::g_boxObserver = std::move(observer);
 }
 
 void SetWindowNamer(std::function<std::string(HWND)> namer) { runtime::g_namer = std::move(namer); }

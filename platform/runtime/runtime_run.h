@@ -9,4 +9,7 @@ namespace runtime {
 // headless.
 void Start(const run::Settings& settings);
 
+// Tells the message-box observer, if any, of a box that opens.
+void TellMessageBox(const run::MessageBoxShown& box);
+
 }  // namespace runtime

@@ -6,6 +6,7 @@
 
 #include "gdi/screen.h"
 #include "kernel/cp932.h"
+#include "runtime/runtime_run.h"
 #include "user/frame_metrics.h"
 #include "user/state.h"
 #include "user/user_run.h"
@@ -220,6 +221,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (iconHandle) SendDlgItemMessage(dlg, kIconId, STM_SETICON, iconHandle, 0);
   g_boxes.push_back(Box{dlg, style, ids, ids[defIndex], false});
 
+  runtime::TellMessageBox({owner, style, title, body});
   char styleText[8];
   std::snprintf(styleText, sizeof styleText, "0x%04X", style);
   run::LogEvent("messagebox owner=" + run::WindowName(owner) + " style=" + styleText +

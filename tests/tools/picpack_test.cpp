@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/driver.h"
+#include "host/options.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "picture/picture.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/common/child_process.h"
 #include "win16/little_endian.h"
@@ -80,30 +85,31 @@ std::vector<fs::path> Pictures() {
 }
 
 struct Verdict {
-  bool shown = false;
-  std::string box;  // the text of its last message box, unquoted
+  bool shown = false;  // a new picture was announced to the host
+  std::string box;     // the text of its last message box (UTF-8)
 };
 
-// Dorvik's verdicts on a run of `show` steps, one a `result show` line.
-std::vector<Verdict> VerdictsOf(const std::string& events) {
-  std::vector<Verdict> verdicts(1);
-  size_t at = 0;
-  for (size_t end; (end = events.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = events.substr(at, end - at);
-    size_t text = line.find(" text=");
-    if (line == "command 301 0") {
-      verdicts.back().shown = true;
-    } else if (line.rfind("messagebox ", 0) == 0 && text != std::string::npos) {
-      verdicts.back().box = nlohmann::json::parse(line.substr(text + 6)).get<std::string>();
-    } else if (line.rfind("result show ", 0) == 0) {
-      verdicts.emplace_back();
-    }
+// Dorvik's verdict on each file of a script's `show` steps, as the run tells
+// its host: the boxes raised and the commands sent while each step runs.
+class VerdictSource : public host::ScriptSource {
+ public:
+  using ScriptSource::ScriptSource;
+  Next Take(bool block, host::Step* step) override {
+    Next next = ScriptSource::Take(block, step);
+    if (next == Next::Step && step->command == host::Command::Show) verdicts.emplace_back();
+    return next;
   }
-  verdicts.pop_back();
-  return verdicts;
-}
+  void BoxShown(const run::MessageBoxShown& box) override {
+    if (!verdicts.empty()) verdicts.back().box = run::Cp932ToUtf8(box.text);
+  }
+  void CommandReceived(WPARAM id) override {
+    if (!verdicts.empty() && id == HOST_NEW_PICTURE) verdicts.back().shown = true;
+  }
+  std::vector<Verdict> verdicts;
+};
 
-// Every picture once through `info` and once shown by Dorvik, in one run each.
+// Every picture once through `info` and once shown by Dorvik with its host,
+// in one run each.
 TEST_F(PicpackTest, InfoGivesDorviksVerdictOnEveryPicture) {
   std::vector<fs::path> files = Pictures();
   std::string list, script = "window host 64 48\nattach\n";
@@ -111,25 +117,29 @@ TEST_F(PicpackTest, InfoGivesDorviksVerdictOnEveryPicture) {
     list += " '" + file.string() + "'";
     script += "show " + file.string() + "\n";
   }
-  std::ofstream(dir_ / "script") << script;
   Result info = Run(kTool + " info --json" + list);
   ASSERT_EQ(0, info.status) << info.err;
   nlohmann::json all = nlohmann::json::parse(info.out);
-  Result shown = Run(kDorvik + " --headless --events - --script " + (dir_ / "script").string());
-  std::vector<Verdict> verdicts = VerdictsOf(shown.out);
+  std::vector<host::Step> steps;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript(script, &steps, &error)) << error;
+  host::Options options;
+  options.headless = true;
+  VerdictSource shown(std::move(steps));
+  EXPECT_EQ(0, host::RunSession(options, shown, [](const std::string&) {}));
   ASSERT_EQ(files.size(), all.size());
-  ASSERT_EQ(files.size(), verdicts.size()) << shown.err;
+  ASSERT_EQ(files.size(), shown.verdicts.size());
   int refused = 0;
   for (size_t i = 0; i < files.size(); i++) {
     const nlohmann::json& verdict = all[i]["dorvik"];
-    EXPECT_EQ(verdicts[i].shown, verdict["shown"].get<bool>()) << files[i];
+    EXPECT_EQ(shown.verdicts[i].shown, verdict["shown"].get<bool>()) << files[i];
     std::string box =
         verdict["message"].is_null() ? "" : verdict["message"]["text"].get<std::string>();
-    EXPECT_EQ(verdicts[i].box, box) << files[i];
+    EXPECT_EQ(shown.verdicts[i].box, box) << files[i];
     if (!box.empty()) {
       EXPECT_NE(0, verdict["message"]["id"].get<int>()) << files[i];
     }
-    refused += !verdicts[i].shown;
+    refused += !shown.verdicts[i].shown;
   }
   EXPECT_GT(refused, 20);  // the corpus holds refused pictures of every kind
 }

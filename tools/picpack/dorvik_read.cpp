@@ -34,30 +34,16 @@ std::optional<DosName> DosNameOf(const std::string& hostPath, std::string* probl
   return DosName{dos->substr(0, name), dos->substr(name)};
 }
 
-std::string g_lastBox;  // the quoted text of the last box shown
-
-int MessageIdOf(const std::string& quotedText, const std::string& dosPath) {
+// The reader's box: its string id, found among the texts the reader can show
+// for this path; 0 when it is none of them.
+int MessageIdOf(const std::string& text, const std::string& dosPath) {
   for (int id : kMessages) {
     char format[256] = {};
     LoadString(hInstance, id, format, sizeof format);
-    std::string text = id == IDS_NO_MEMORY ? format : FormatText(format, (LONG_PTR)dosPath.c_str());
-    if (run::QuoteText(text) == quotedText) return id;
+    if (text == (id == IDS_NO_MEMORY ? format : FormatText(format, (LONG_PTR)dosPath.c_str())))
+      return id;
   }
   return 0;
-}
-
-// The quoted text back to UTF-8.
-std::string Unquote(const std::string& quoted) {
-  std::string out;
-  for (size_t i = 1; i + 1 < quoted.size(); i++) {
-    char c = quoted[i];
-    if (c == '\\' && i + 2 < quoted.size()) {
-      char e = quoted[++i];
-      c = e == 'r' ? '\r' : e == 'n' ? '\n' : e;
-    }
-    out += c;
-  }
-  return out;
 }
 
 Bytes BlockBytes(HGLOBAL block) {
@@ -100,23 +86,20 @@ Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
   Reading r;
   std::optional<DosName> dos = DosNameOf(hostPath, &r.problem);
   if (!dos) return r;
-  g_lastBox.clear();
-  run::StartNewRequest();  // each file's boxes are its own
-  run::SetEventSink([](const std::string& line) {
-    size_t at = line.find(" text=\"");
-    if (line.rfind("messagebox ", 0) == 0 && at != std::string::npos)
-      g_lastBox = line.substr(at + 6);
-  });
+  std::optional<std::string> lastBox;  // the text of the last box shown (code page 932)
+  run::StartNewRequest();              // each file's boxes are its own
+  run::SetMessageBoxObserver(
+      [&lastBox](const run::MessageBoxShown& box) { lastBox = std::string(box.text); });
   run::SetAnswerPolicy(run::AnswerPolicy::Default);  // the memory question: Cancel
   HPALETTE palette = 0;
   int16_t x = 0, y = 0;
   HGLOBAL header = 0, bits = 0;
   HBITMAP bitmap = ReadPictureFile(hMainWnd, dos->dir.c_str(), dos->name.c_str(), &palette, &x, &y,
                                    &header, &bits);
-  run::SetEventSink(nullptr);
-  if (!g_lastBox.empty()) {
-    r.message = Unquote(g_lastBox);
-    r.messageId = MessageIdOf(g_lastBox, dos->dir + dos->name);
+  run::SetMessageBoxObserver(nullptr);
+  if (lastBox) {
+    r.message = run::Cp932ToUtf8(*lastBox);
+    r.messageId = MessageIdOf(*lastBox, dos->dir + dos->name);
   }
   r.header = BlockBytes(header);
   r.bits = BlockBytes(bits);

@@ -102,6 +102,21 @@ std::string QuoteUtf8(std::string_view utf8);
 // A text of the program (code page 932) converted and quoted so.
 std::string QuoteText(std::string_view cp932);
 
+// ---- What happened, as values ---------------------------------------------------
+// A message box as it opens, before its modal loop runs: its owner, style,
+// caption and text (code page 932). The event log's `messagebox` line is
+// written from the same values; a host or tool that acts on boxes is told
+// them here instead of reading the log.
+struct MessageBoxShown {
+  HWND owner = 0;
+  UINT style = 0;
+  std::string_view caption;
+  std::string_view text;
+};
+// Told of every message box (none: no one is told). Like the event sink it
+// outlives run::Finish.
+void SetMessageBoxObserver(std::function<void(const MessageBoxShown& box)> observer);
+
 // ---- Message-box answers ----------------------------------------------------
 enum class AnswerPolicy { Ok, Cancel, Retry, Default, Manual };
 void SetAnswerPolicy(AnswerPolicy policy);
