@@ -203,18 +203,20 @@ UINT FirstRealization(Palette& palette, bool background) {
 }
 
 // A realisation after the first: each entry's system entry of the first
-// realisation gets back the colour it had then. In the background an entry of
-// the foreground palette that has another colour now is left alone, and the
-// logical entry maps to the nearest colour present.
+// realisation gets back the colour it had then (a PC_EXPLICIT entry only
+// names its system entry). In the background an entry of the foreground
+// palette that has another colour now is left alone, and the logical entry
+// maps to the nearest colour present.
 UINT RealizeAgain(Palette& palette, bool background) {
   SystemState& sys = System();
   UINT changed = 0;
   for (size_t i = 0; i < palette.entries.size(); ++i) {
     int s = palette.firstSystem[i];
     const PALETTEENTRY& was = palette.firstColors[i];
+    bool named = IsStaticIndex(s) || (palette.entries[i].peFlags & PC_EXPLICIT);
     bool same = sys.used[s] && SameColor(sys.colors[s], was);
-    if (IsStaticIndex(s) || same || !(background && sys.held[s])) {
-      if (!IsStaticIndex(s)) changed += SetEntry(s, was);
+    if (named || same || !(background && sys.held[s])) {
+      if (!named) changed += SetEntry(s, was);
       palette.toSystem[i] = static_cast<uint8_t>(s);
     } else {
       palette.toSystem[i] = NearestPresent(palette.entries[i]);

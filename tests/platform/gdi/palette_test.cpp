@@ -164,6 +164,29 @@ TEST_F(PaletteTest, UpdateColorsRemapsTheWindowsPixelsAfterAnotherTakesThePalett
   DeleteDC(screen);
 }
 
+// A PC_EXPLICIT entry names a system entry and never gives it a colour, also
+// when its palette is realised again after another took that entry.
+TEST_F(PaletteTest, ExplicitEntriesLeaveTheSystemPaletteAlone) {
+  g_active = 1;
+  HDC dc = gdi::CreateWindowDC(1, POINT{0, 0}, gdi::Region(RECT{0, 0, 32, 32}));
+  HPALETTE named = MakePalette({PALETTEENTRY{20, 0, 0, PC_EXPLICIT}}),
+           other = MakePalette(Fresh(236, 1), PC_NOCOLLAPSE);
+  EXPECT_EQ(Realize(dc, named, false), 0u);
+  EXPECT_EQ(Realize(dc, other, false), 236u);
+  PALETTEENTRY before, after;
+  GetSystemPaletteEntries(dc, 20, 1, &before);
+  EXPECT_EQ(Realize(dc, named, false), 0u);
+  GetSystemPaletteEntries(dc, 20, 1, &after);
+  EXPECT_EQ(RGB(after.peRed, after.peGreen, after.peBlue),
+            RGB(before.peRed, before.peGreen, before.peBlue));
+  SetPixel(dc, 0, 0, PALETTEINDEX(0));
+  EXPECT_EQ(gdi::Screen().pixels[0], 20);
+  SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  DeleteObject(named);
+  DeleteObject(other);
+  gdi::DeleteWindowDC(dc);
+}
+
 TEST_F(PaletteTest, CreatePaletteRefusesAndFailsOnDemand) {
   LOGPALETTE empty{0x300, 0, {}};
   EXPECT_EQ(CreatePalette(&empty), 0);
