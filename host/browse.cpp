@@ -8,6 +8,7 @@
 #include <set>
 
 #include "host/dos_path.h"
+#include "tools/common/file_kind.h"
 
 namespace host {
 namespace {
@@ -36,44 +37,20 @@ bool Before(const std::string& a, const std::string& b) {
 void TellSkippedNames(const std::string& folder) {
   static std::set<std::string> told;
   if (told.insert(folder).second)
-    std::fprintf(stderr,
-                 "dorvik: %s: files whose names code page 932 cannot spell are skipped\n",
+    std::fprintf(stderr, "dorvik: %s: files whose names code page 932 cannot spell are skipped\n",
                  folder.c_str());
 }
 
 }  // namespace
 
-bool IsScriptName(const std::string& path) {
-  std::string name = fs::path(path).filename().string();
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && Lower(name.substr(dot + 1, 3)) == "rud";
-}
-
-bool HasScriptHeader(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(kScriptHeadBytes, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  for (size_t start = 0; start < head.size();) {
-    size_t end = std::min(head.find_first_of("\r\n", start), head.size());
-    std::string line = head.substr(start, end - start);
-    size_t first = line.find_first_not_of(" \t");
-    size_t last = line.find_last_not_of(" \t");
-    if (first != std::string::npos && Lower(line.substr(first, last - first + 1)) == "rud data")
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 bool Showable(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
-  if (IsScriptName(path)) return HasScriptHeader(path);
+  if (tools::IsScriptName(path)) return tools::HasScriptHeader(path);
   std::ifstream in(path, std::ios::binary);
-  char head[2] = {};
-  in.read(head, 2);
-  return in && ((head[0] == 'B' && head[1] == 'M') || (head[0] == 'C' && head[1] == 'S'));
+  uint8_t head[2] = {};
+  in.read(reinterpret_cast<char*>(head), 2);
+  return tools::PictureKindOf(head, static_cast<size_t>(in.gcount())) != tools::PictureKind::Other;
 }
 
 const std::vector<std::string>& FolderFiles::Of(const std::string& folder) {

@@ -10,19 +10,9 @@
 
 namespace host {
 
-// Whether Dorvik takes the file for a script: the first three characters
-// after the last dot of its name are "rud" in any case.
-bool IsScriptName(const std::string& path);
-// How much of a script is searched for its header line: the script loader's
-// first buffer-full. A header further on is not looked for, so that a large
-// file named as a script costs no more than any other.
-constexpr size_t kScriptHeadBytes = 65534;
-// Whether a line in the head of the file (lines end at CR or LF), without the
-// blanks and tabs around it, is "Rud Data" in any case: the line the script
-// loader looks for.
-bool HasScriptHeader(const std::string& path);
 // Whether Dorvik can show the file: a script (".rud") that holds its header
-// line, or else a picture whose first bytes are a bitmap's or a container's.
+// line, or else a picture whose first bytes are a bitmap's or a container's
+// (tools/common/file_kind.h).
 bool Showable(const std::string& path);
 
 // The files of one folder that Dorvik can show and whose names code page 932

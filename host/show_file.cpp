@@ -6,6 +6,7 @@
 
 #include "host/browse.h"
 #include "picture/picture.h"
+#include "tools/common/file_kind.h"
 #include "host/session.h"
 
 namespace host {
@@ -68,7 +69,7 @@ void ShowFileSource::Done(const Step&) {
   showing_ = false;
   if (box_)
     notShown_ = box_;
-  else if (!announced_ && IsScriptName(hostPath_) && !HasScriptHeader(hostPath_))
+  else if (!announced_ && tools::IsScriptName(hostPath_) && !tools::HasScriptHeader(hostPath_))
     notShown_ = "no \"Rud Data\" line starts the script, so Dorvik ignores it";
   if (notShown_) std::fprintf(stderr, "dorvik: %s: %s\n", file_.c_str(), notShown_->c_str());
 }

@@ -19,6 +19,7 @@
 #include "win16/testing.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/common/file_kind.h"
 
 namespace animtest {
 
@@ -44,7 +45,7 @@ inline Bytes Bitmap8(int width, int height, const std::vector<COLORREF>& palette
                      const Bytes& pixels) {
   uint32_t row = (width + 3) / 4 * 4;
   uint32_t offBits = 54 + 4 * static_cast<uint32_t>(palette.size());
-  Bytes b = {'B', 'M'};
+  Bytes b(std::begin(tools::kBmMagic), std::end(tools::kBmMagic));
   Put32(b, offBits + row * height);
   Put32(b, 0);
   Put32(b, offBits);
@@ -68,7 +69,7 @@ inline Bytes Plain(int width, int height, COLORREF colour) {
 
 // A picture container without packing that places `bitmap` at (x, y).
 inline Bytes Placed(const Bytes& bitmap, int x, int y) {
-  Bytes b = {'C', 'S'};
+  Bytes b(std::begin(tools::kContainerMagic), std::end(tools::kContainerMagic));
   Put16(b, 0);  // method
   Put16(b, 0);  // value table
   Put32(b, 0);  // packed size

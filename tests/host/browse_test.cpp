@@ -9,6 +9,7 @@
 
 #include "tests/support/scratch_dir.h"
 #include "tools/common/child_process.h"
+#include "tools/common/file_kind.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ TEST(Showable, PicturesByTheirFirstBytesScriptsByTheirHeader) {
       {"picture.rud", "BM a picture named as a script", false},
       {"cr.rud", "; lines ending in CR alone\rRud Data\r", true},
       // The header is looked for in the script loader's first buffer-full.
-      {"near.rud", std::string(host::kScriptHeadBytes - 9, ';') + "\nRud Data", true},
-      {"far.rud", std::string(host::kScriptHeadBytes, ';') + "\nRud Data\n", false},
+      {"near.rud", std::string(tools::kScriptHeadBytes - 9, ';') + "\nRud Data", true},
+      {"far.rud", std::string(tools::kScriptHeadBytes, ';') + "\nRud Data\n", false},
   };
   for (const Case& c : cases) {
     WriteFile(dir / c.name, c.content);

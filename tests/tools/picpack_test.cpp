@@ -22,6 +22,7 @@
 #include "picture/picture.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/common/child_process.h"
+#include "tools/common/file_kind.h"
 #include "win16/little_endian.h"
 #include "win16/run.h"
 
@@ -60,7 +61,7 @@ class PicpackTest : public ::testing::Test {
 // colours used as given, then `body` (colour table and pixels).
 std::string BmFile(uint32_t pixelOffset, uint16_t bits, int32_t width, int32_t height,
                    uint32_t coloursUsed, const std::string& body) {
-  std::vector<uint8_t> b = {'B', 'M'};
+  std::vector<uint8_t> b(std::begin(tools::kBmMagic), std::end(tools::kBmMagic));
   le::Put32(b, static_cast<uint32_t>(54 + body.size()));
   le::Put32(b, 0);
   le::Put32(b, pixelOffset);

@@ -1,5 +1,7 @@
 #include "bitmap_file.h"
 
+#include "tools/common/file_kind.h"
+
 namespace picpack {
 
 namespace {
@@ -28,11 +30,11 @@ std::optional<BitmapFields> ReadBitmap(const Bytes& file, size_t at) {
 
 PictureFields ReadFields(const Bytes& file, uint64_t fileSize) {
   PictureFields p;
-  if (file.size() < 2) return p;
-  if (file[0] == 'B' && file[1] == 'M') {
+  tools::PictureKind kind = tools::PictureKindOf(file.data(), file.size());
+  if (kind == tools::PictureKind::Bm) {
     p.kind = PictureFields::Kind::Bm;
     p.headerPosition = 14;
-  } else if (file[0] == 'C' && file[1] == 'S') {
+  } else if (kind == tools::PictureKind::Container) {
     p.kind = PictureFields::Kind::Container;
     p.headerPosition = kContainerHeader + 14;
     if (file.size() >= 22) {

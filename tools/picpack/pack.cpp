@@ -6,11 +6,13 @@
 // method 2 the LZSS stream. The rows are those that follow the colour table,
 // where Dorvik reads them whatever the file header's pixel offset says. Only
 // uncompressed bitmaps of 1, 4, 8 or 24 bits are accepted.
+#include <algorithm>
 #include <cstdio>
 
 #include "bitmap_file.h"
 #include "commands.h"
 #include "encoders.h"
+#include "tools/common/file_kind.h"
 
 namespace picpack {
 namespace {
@@ -74,8 +76,7 @@ Bytes Container(const Bytes& file, const Parts& parts, int method, long x, long 
   if (method == 2) packed = EncodeLzss(pixels);
 
   Bytes out(kContainerHeader, 0);
-  out[0] = 'C';
-  out[1] = 'S';
+  std::copy(std::begin(tools::kContainerMagic), std::end(tools::kContainerMagic), out.begin());
   Put16(out, 2, method);
   Put16(out, 4, static_cast<uint32_t>(table.size()));
   Put32(out, 6, static_cast<uint32_t>(packed.size()));

@@ -11,6 +11,7 @@
 #include "bitmap_file.h"
 #include "commands.h"
 #include "dorvik_read.h"
+#include "tools/common/file_kind.h"
 #include "win16/run.h"
 
 namespace picpack {
@@ -26,8 +27,7 @@ bool EndsWithPng(std::string name) {
 
 Bytes BmFile(const Bytes& info, const Bytes& colours, const Bytes& rows) {
   Bytes out(kFileHeader, 0);
-  out[0] = 'B';
-  out[1] = 'M';
+  std::copy(std::begin(tools::kBmMagic), std::end(tools::kBmMagic), out.begin());
   Put32(out, 10, static_cast<uint32_t>(kFileHeader + info.size() + colours.size()));
   out.reserve(out.size() + info.size() + colours.size() + rows.size());
   out.insert(out.end(), info.begin(), info.end());
