@@ -162,10 +162,16 @@ static void DecodeCoreHeader(const BYTE* p, BITMAPINFOHEADER* lpbi) {
   lpbi->biClrImportant = 0;
 }
 
-// Makes the PC_NOCOLLAPSE palette of the header block's colours, replacing
-// *phPalette. 0 success, 1 when the LOGPALETTE block was refused.
-static int16_t MakePicturePalette(HWND hWndOwner, const BITMAPINFOHEADER* lpbi, int16_t nBits,
-                                  HPALETTE* phPalette) {
+// Replaces *phPalette with the PC_NOCOLLAPSE palette of the header block's
+// colours, or with 0 above 8 bits. 0 success, 1 when the LOGPALETTE block was
+// refused.
+static int16_t SetPicturePalette(HWND hWndOwner, const BITMAPINFOHEADER* lpbi, int16_t nBits,
+                                 HPALETTE* phPalette) {
+  if (nBits > 8) {
+    if (*phPalette) DeleteObject(*phPalette);
+    *phPalette = 0;
+    return 0;
+  }
   const RGBQUAD* lpColors = (const RGBQUAD*)((const BYTE*)lpbi + INFO_HEADER_SIZE);
   int16_t nEntries = lpbi->biClrUsed ? (int16_t)lpbi->biClrUsed : (int16_t)(1 << nBits);
   HGLOBAL hLogPalette = AllocGlobalBlock(hWndOwner, 4 + 4 * (DWORD)nEntries);
@@ -191,152 +197,188 @@ static int16_t MakePicturePalette(HWND hWndOwner, const BITMAPINFOHEADER* lpbi, 
   return 0;
 }
 
-HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t nKind,
-                       int16_t nMethod, int16_t nTableSize, LONG lPackedSize, HPALETTE* phPalette,
-                       HGLOBAL* phHeader, HGLOBAL* phBits) {
+// What the headers say of the picture before any block is allocated.
+struct BodyLayout {
+  LONG lHeaderPos;     // where the info or core header begins
+  DWORD dwHeaderSize;  // INFO_HEADER_SIZE or CORE_HEADER_SIZE
+  int16_t bCore;
+  int16_t nBits;    // the bit count the rows are sized by
+  int16_t nColors;  // entries of the colour table, 0 above 8 bits
+  LONG lImageSize;
+};
+
+// Reads the header at the slot's position and decides the bit count, the
+// colour count and the image size. Every count above 8 is sized as 24, the
+// header handed to GDI keeping the file's count, except that uncompressed 16-
+// and 32-bit pictures are sized by their own count, so that GDI is handed
+// exactly the rows the bits block holds. Counts that would ask GDI for more
+// than 24-bit rows (above 24, and 32 with bit fields) are refused, as are 16
+// bits with bit fields, sides that are not positive 16-bit numbers and more
+// colours than the bit count allows. 0 success, 1 failure.
+static int16_t ReadBodyLayout(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t nKind,
+                              BodyLayout* L) {
   BYTE abInfo[INFO_HEADER_SIZE];
-  LONG lHeaderPos =
+  L->lHeaderPos =
       nKind == PICTURE_KIND_CONTAINER ? CONTAINER_HEADER_SIZE + FILE_HEADER_SIZE : FILE_HEADER_SIZE;
   std::memset(abInfo, 0, sizeof abInfo);
-  if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, INFO_HEADER_SIZE) != 0) return 0;
-  DWORD dwHeaderSize = GetDword(abInfo);
-  if (dwHeaderSize != INFO_HEADER_SIZE && dwHeaderSize != CORE_HEADER_SIZE) {
+  if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, INFO_HEADER_SIZE) != 0) return 1;
+  L->dwHeaderSize = GetDword(abInfo);
+  if (L->dwHeaderSize != INFO_HEADER_SIZE && L->dwHeaderSize != CORE_HEADER_SIZE) {
     ReportPictureError(hWndOwner, MSG_BITMAP_UNSUPPORTED, lpszPath);
-    return 0;
+    return 1;
   }
-  int16_t bCore = dwHeaderSize == CORE_HEADER_SIZE;
-  if (bCore) {
-    if (SeekFileSlot(nSlot, lHeaderPos, SEEK_TO_START) != 0) return 0;
+  L->bCore = L->dwHeaderSize == CORE_HEADER_SIZE;
+  if (L->bCore) {
+    if (SeekFileSlot(nSlot, L->lHeaderPos, SEEK_TO_START) != 0) return 1;
     std::memset(abInfo, 0, sizeof abInfo);
-    if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, CORE_HEADER_SIZE) != 0) return 0;
+    if (ReadOnce(hWndOwner, nSlot, lpszPath, abInfo, CORE_HEADER_SIZE) != 0) return 1;
   }
 
-  // Bit count, sides and colour count. Every count above 8 is sized as 24,
-  // the header handed to GDI keeping the file's count, except that
-  // uncompressed 16- and 32-bit pictures are sized by their own count, so
-  // that GDI is handed exactly the rows the bits block holds. Counts that
-  // would ask GDI for more than 24-bit rows (above 24, and 32 with bit
-  // fields) are refused, as are 16 bits with bit fields, sides that are not
-  // positive 16-bit numbers and more colours than the bit count allows.
   LONG lWidth, lHeight;
-  int16_t nBits;
   DWORD dwClrUsed = 0;
-  if (bCore) {
-    nBits = (int16_t)GetWord(abInfo + 10);
+  if (L->bCore) {
+    L->nBits = (int16_t)GetWord(abInfo + 10);
     lWidth = GetWord(abInfo + 4);
     lHeight = GetWord(abInfo + 6);
   } else {
     WORD wBitCount = GetWord(abInfo + 14);
-    nBits = (int16_t)wBitCount;
+    L->nBits = (int16_t)wBitCount;
     if ((wBitCount == 16 || wBitCount == 32) && GetDword(abInfo + 16) != BI_RGB)
-      nBits = 0;
+      L->nBits = 0;
     else if (wBitCount > 8 && wBitCount < 24 && wBitCount != 16)
-      nBits = 24;
+      L->nBits = 24;
     else if (wBitCount > 24 && wBitCount != 32)
-      nBits = 0;
+      L->nBits = 0;
     lWidth = (LONG)GetDword(abInfo + 4);
     lHeight = (LONG)GetDword(abInfo + 8);
     dwClrUsed = GetDword(abInfo + 32);
   }
-  if (nBits < 1 || nBits > (bCore ? 24 : 32) || lWidth < 1 || lHeight < 1 ||
+  int16_t nBits = L->nBits;
+  if (nBits < 1 || nBits > (L->bCore ? 24 : 32) || lWidth < 1 || lHeight < 1 ||
       lWidth > MAX_PICTURE_SIDE || lHeight > MAX_PICTURE_SIDE ||
       (nBits <= 8 && dwClrUsed > (DWORD)(1 << nBits))) {
     ReportPictureError(hWndOwner, MSG_BITMAP_UNSUPPORTED, lpszPath);
-    return 0;
+    return 1;
   }
-  int16_t nColors = nBits > 8 ? 0 : (dwClrUsed ? (int16_t)dwClrUsed : (int16_t)(1 << nBits));
+  L->nColors = nBits > 8 ? 0 : (dwClrUsed ? (int16_t)dwClrUsed : (int16_t)(1 << nBits));
   LONG lRowSize = ((nBits * lWidth + 31) >> 5) * 4;
   int64_t llImageSize = (int64_t)lRowSize * lHeight;
   if (llImageSize > 0x7FFFFFFF) {
     ReportPictureError(hWndOwner, MSG_BITMAP_UNSUPPORTED, lpszPath);
-    return 0;
+    return 1;
   }
-  LONG lImageSize = (LONG)llImageSize;
+  L->lImageSize = (LONG)llImageSize;
+  return 0;
+}
 
+// Replaces the caller's header block with a new one and allocates the scratch
+// block beside it, both locked and cleared. 0 success, 1 failure (without a
+// message of the reader's own); *phScratch may hold a block either way.
+static int16_t AllocHeaderBlocks(HWND hWndOwner, HGLOBAL* phHeader, HGLOBAL* phScratch,
+                                 BYTE** lplpHeader, BYTE** lplpScratch) {
   FreeGlobalBlock(phHeader);
   *phHeader = AllocGlobalBlock(hWndOwner, PICTURE_HEADER_BLOCK);
-  if (*phHeader == 0) return 0;
-  HGLOBAL hScratch = AllocGlobalBlock(hWndOwner, PICTURE_HEADER_BLOCK);
-  if (hScratch == 0) return 0;
-  BYTE* lpHeader = (BYTE*)LockGlobalBlock(hWndOwner, *phHeader);
-  BYTE* lpScratch = lpHeader ? (BYTE*)LockGlobalBlock(hWndOwner, hScratch) : 0;
-  if (lpScratch == 0) {
-    FreeGlobalBlock(&hScratch);
-    return 0;
-  }
-  std::memset(lpHeader, 0, PICTURE_HEADER_BLOCK);
-  std::memset(lpScratch, 0, PICTURE_HEADER_BLOCK);
+  if (*phHeader == 0) return 1;
+  *phScratch = AllocGlobalBlock(hWndOwner, PICTURE_HEADER_BLOCK);
+  if (*phScratch == 0) return 1;
+  *lplpHeader = (BYTE*)LockGlobalBlock(hWndOwner, *phHeader);
+  *lplpScratch = *lplpHeader ? (BYTE*)LockGlobalBlock(hWndOwner, *phScratch) : 0;
+  if (*lplpScratch == 0) return 1;
+  std::memset(*lplpHeader, 0, PICTURE_HEADER_BLOCK);
+  std::memset(*lplpScratch, 0, PICTURE_HEADER_BLOCK);
+  return 0;
+}
 
-  // Header and colour table, decoded into the header block.
-  WORD wTableBytes = (WORD)(nColors * (bCore ? 3 : 4));
-  if (SeekFileSlot(nSlot, lHeaderPos, SEEK_TO_START) != 0 ||
-      ReadOnce(hWndOwner, nSlot, lpszPath, lpScratch, (WORD)(dwHeaderSize + wTableBytes)) != 0) {
-    FreeGlobalBlock(&hScratch);
-    return 0;
-  }
+// Reads the header and the colour table into the scratch block and decodes
+// them into the header block, with the image size. 0 success, 1 failure.
+static int16_t ReadHeaderAndTable(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath,
+                                  const BodyLayout* L, BYTE* lpHeader, BYTE* lpScratch) {
+  WORD wEntryBytes = (WORD)(L->bCore ? 3 : 4);
+  WORD wTableBytes = (WORD)(L->nColors * wEntryBytes);
+  if (SeekFileSlot(nSlot, L->lHeaderPos, SEEK_TO_START) != 0 ||
+      ReadOnce(hWndOwner, nSlot, lpszPath, lpScratch, (WORD)(L->dwHeaderSize + wTableBytes)) != 0)
+    return 1;
   BITMAPINFOHEADER* lpbi = (BITMAPINFOHEADER*)lpHeader;
   RGBQUAD* lpColors = (RGBQUAD*)(lpHeader + INFO_HEADER_SIZE);
-  const BYTE* lpTable = lpScratch + dwHeaderSize;
-  if (bCore) {
+  const BYTE* lpTable = lpScratch + L->dwHeaderSize;
+  if (L->bCore) {
     DecodeCoreHeader(lpScratch, lpbi);
   } else {
     DecodeInfoHeader(lpScratch, lpbi);
   }
-  for (int16_t i = 0; i < nColors; i++) {
-    const BYTE* lpEntry = lpTable + i * (bCore ? 3 : 4);
+  for (int16_t i = 0; i < L->nColors; i++) {
+    const BYTE* lpEntry = lpTable + i * wEntryBytes;
     lpColors[i].rgbBlue = lpEntry[0];
     lpColors[i].rgbGreen = lpEntry[1];
     lpColors[i].rgbRed = lpEntry[2];
-    lpColors[i].rgbReserved = bCore ? 0 : lpEntry[3];
+    lpColors[i].rgbReserved = L->bCore ? 0 : lpEntry[3];
   }
-  lpbi->biSizeImage = (DWORD)lImageSize;
+  lpbi->biSizeImage = (DWORD)L->lImageSize;
+  return 0;
+}
 
-  if (nBits <= 8) {
-    if (MakePicturePalette(hWndOwner, lpbi, nBits, phPalette) != 0) {
-      FreeGlobalBlock(&hScratch);
-      return 0;
-    }
-  } else {
-    if (*phPalette) DeleteObject(*phPalette);
-    *phPalette = 0;
-  }
-
+// Replaces the caller's bits block with one of the image size, locked, and
+// reads the pixels into it: plain rows, or a container's packed data.
+// 0 success, 1 failure.
+static int16_t ReadPixels(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t nKind,
+                          int16_t nMethod, int16_t nTableSize, LONG lPackedSize,
+                          const BodyLayout* L, HGLOBAL* phBits, BYTE** lplpBits) {
   FreeGlobalBlock(phBits);
-  *phBits = AllocGlobalBlock(hWndOwner, (DWORD)lImageSize);
-  BYTE* lpBits = *phBits ? (BYTE*)LockGlobalBlock(hWndOwner, *phBits) : 0;
-  if (lpBits == 0) {
-    FreeGlobalBlock(&hScratch);
-    return 0;
-  }
-  int16_t nFailed;
-  if (nKind == PICTURE_KIND_BM || nMethod == PACK_PLAIN) {
-    nFailed = ReadPieces(hWndOwner, nSlot, lpszPath, lpBits, lImageSize);
-  } else {
-    nFailed = ReadPackedPixels(hWndOwner, nSlot, lpszPath, nMethod, nTableSize, lPackedSize, lpBits,
-                               lImageSize);
-  }
-  if (nFailed) {
-    FreeGlobalBlock(&hScratch);
-    return 0;
-  }
+  *phBits = AllocGlobalBlock(hWndOwner, (DWORD)L->lImageSize);
+  *lplpBits = *phBits ? (BYTE*)LockGlobalBlock(hWndOwner, *phBits) : 0;
+  if (*lplpBits == 0) return 1;
+  if (nKind == PICTURE_KIND_BM || nMethod == PACK_PLAIN)
+    return ReadPieces(hWndOwner, nSlot, lpszPath, *lplpBits, L->lImageSize);
+  return ReadPackedPixels(hWndOwner, nSlot, lpszPath, nMethod, nTableSize, lPackedSize, *lplpBits,
+                          L->lImageSize);
+}
 
+// The device-dependent bitmap of the header block and the pixels, made with
+// the palette realised on the owner's display; 0 when GDI refuses.
+static HBITMAP MakeBitmap(HWND hWndOwner, HPALETTE hPalette, int16_t nBits, BYTE* lpHeader,
+                          const BYTE* lpBits) {
+  BITMAPINFOHEADER* lpbi = (BITMAPINFOHEADER*)lpHeader;
+  RGBQUAD* lpColors = (RGBQUAD*)(lpHeader + INFO_HEADER_SIZE);
   HDC hdc = GetDC(hWndOwner);
-  HBITMAP hBitmap = 0;
-  if (hdc) {
-    if (*phPalette) {
-      SelectPalette(hdc, *phPalette, FALSE);
-      if (RealizePalette(hdc) == 0 && lpbi->biClrUsed != 0) {
-        // Nothing new was mapped: hand GDI the full table, the added entries black.
-        for (int16_t i = (int16_t)lpbi->biClrUsed; i < (1 << nBits); i++)
-          std::memset(&lpColors[i], 0, sizeof(RGBQUAD));
-        lpbi->biClrUsed = 0;
-        lpbi->biClrImportant = 0;
-      }
+  if (hdc == 0) return 0;
+  if (hPalette) {
+    SelectPalette(hdc, hPalette, FALSE);
+    if (RealizePalette(hdc) == 0 && lpbi->biClrUsed != 0) {
+      // Nothing new was mapped: hand GDI the full table, the added entries black.
+      for (int16_t i = (int16_t)lpbi->biClrUsed; i < (1 << nBits); i++)
+        std::memset(&lpColors[i], 0, sizeof(RGBQUAD));
+      lpbi->biClrUsed = 0;
+      lpbi->biClrImportant = 0;
     }
-    hBitmap =
-        CreateDIBitmap(hdc, lpbi, CBM_INIT, lpBits, (const BITMAPINFO*)lpHeader, DIB_RGB_COLORS);
-    ReleaseDC(hWndOwner, hdc);
   }
+  HBITMAP hBitmap =
+      CreateDIBitmap(hdc, lpbi, CBM_INIT, lpBits, (const BITMAPINFO*)lpHeader, DIB_RGB_COLORS);
+  ReleaseDC(hWndOwner, hdc);
+  return hBitmap;
+}
+
+// The steps in their order; the first that fails ends the read. The scratch
+// block is freed on every way out.
+HBITMAP ReadBitmapBody(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, int16_t nKind,
+                       int16_t nMethod, int16_t nTableSize, LONG lPackedSize, HPALETTE* phPalette,
+                       HGLOBAL* phHeader, HGLOBAL* phBits) {
+  BodyLayout layout = {};
+  HGLOBAL hScratch = 0;
+  BYTE* lpHeader = 0;
+  BYTE* lpScratch = 0;
+  BYTE* lpBits = 0;
+  HBITMAP hBitmap = 0;
+  int16_t nFailed = ReadBodyLayout(hWndOwner, nSlot, lpszPath, nKind, &layout);
+  if (!nFailed) nFailed = AllocHeaderBlocks(hWndOwner, phHeader, &hScratch, &lpHeader, &lpScratch);
+  if (!nFailed)
+    nFailed = ReadHeaderAndTable(hWndOwner, nSlot, lpszPath, &layout, lpHeader, lpScratch);
+  if (!nFailed)
+    nFailed =
+        SetPicturePalette(hWndOwner, (const BITMAPINFOHEADER*)lpHeader, layout.nBits, phPalette);
+  if (!nFailed)
+    nFailed = ReadPixels(hWndOwner, nSlot, lpszPath, nKind, nMethod, nTableSize, lPackedSize,
+                         &layout, phBits, &lpBits);
+  if (!nFailed) hBitmap = MakeBitmap(hWndOwner, *phPalette, layout.nBits, lpHeader, lpBits);
   FreeGlobalBlock(&hScratch);
   return hBitmap;
 }
