@@ -141,4 +141,16 @@ TEST_F(BrowserTest, TheListingIsKeptUntilTheFolderChanges) {
   EXPECT_EQ(browser.Step(1), At("A.bmp"));
 }
 
+// A folder whose modification time is too recent (here: ahead of the clock)
+// may change again without that time showing it: it is listed at every key.
+TEST_F(BrowserTest, AFolderChangedTooRecentlyIsListedAtEveryKey) {
+  namespace fs = std::filesystem;
+  fs::last_write_time(dir_.path(), fs::file_time_type::clock::now() + std::chrono::hours(1));
+  host::Browser browser;
+  browser.Start({At("A.bmp")});
+  EXPECT_EQ(browser.Step(1), At("b.PIC"));
+  WriteFile(dir_ / "c.rud", "no longer a script");
+  EXPECT_EQ(browser.Step(1), At("A.bmp"));
+}
+
 }  // namespace
