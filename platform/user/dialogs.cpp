@@ -128,8 +128,16 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND
   return dlg;
 }
 
+// A dialog or box whose loop still runs, beneath the one that ends: it takes
+// the activation back, whoever owns the one that ends.
+bool StillRunning(HWND hwnd) {
+  Dialog* d = FindDialog(hwnd);
+  return d && !d->ended && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
 // Sends WM_INITDIALOG, shows the dialog and runs its loop until EndDialog.
 int RunModal(HWND dlg, HWND owner, LPARAM param) {
+  HWND activeBefore = GetActiveWindow();
   HWND first = FirstTabStop(dlg);
   if (SendMessage(dlg, WM_INITDIALOG, first, param) && first && IsWindow(first)) SetFocus(first);
   bool disabled = owner && IsWindow(owner) && IsWindowEnabled(owner);
@@ -159,6 +167,8 @@ int RunModal(HWND dlg, HWND owner, LPARAM param) {
     }
   }
   if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (activeBefore != dlg && GetActiveWindow() == dlg && StillRunning(activeBefore))
+    SetActiveWindow(activeBefore);
   if (IsWindow(dlg)) DestroyWindow(dlg);
   g_dialogs.erase(dlg);
   return result;

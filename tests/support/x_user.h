@@ -80,6 +80,43 @@ class XUser {
     return w;
   }
 
+  // The window of process pid that a window manager manages (one of the root
+  // window's _NET_CLIENT_LIST), or 0.
+  Window ManagedWindowOf(pid_t pid) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      const auto* windows = reinterpret_cast<const unsigned long*>(data);
+      for (unsigned long i = 0; i < count && !found; ++i)
+        if (Cardinal(windows[i], "_NET_WM_PID") == static_cast<long>(pid)) found = windows[i];
+      XFree(data);
+    }
+    return found;
+  }
+
+  // True when the keyboard's focus is window w or one of its children.
+  bool HasFocus(Window w) {
+    Window focus = 0;
+    int revert;
+    XGetInputFocus(display_, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+      if (focus == w) return true;
+      Window root, parent = None, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (focus == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
+
   std::pair<int, int> Size(Window w) {
     XWindowAttributes a{};
     XGetWindowAttributes(display_, w, &a);

@@ -13,6 +13,28 @@ TEST(LiveControl, StepByStepOnStandardStreams) { StepByStep(false, {"--headless"
 
 TEST(LiveControl, StepByStepOnASocket) { StepByStep(true, {"--headless"}, false); }
 
+// The About box opened over a message box that is still open ends: the box
+// has the keys again, and Enter answers it.
+TEST(LiveControl, TheBoxBeneathTheAboutBoxHasTheKeysAgain) {
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "standard streams");
+    ScratchDir dir;
+    ControlledRun run(dir, {"--headless", "--workdir", dir.path().string()},
+                      socket ? (dir.path() / "control.sock").string() : "");
+    ASSERT_TRUE(run.Connected());
+    EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+    EXPECT_EQ(run.Command("answer manual"), (Lines{"ok 2"}));
+    ExpectMessageBox(run.Command("show missing.bmp"), 3);
+    EXPECT_EQ(run.Command("about"), (Lines{"dialog \"About Dorvik\"", "ok 4"}));
+    EXPECT_EQ(run.Command("key Escape"),
+              (Lines{"dialog-end \"About Dorvik\" 2", "result about 0", "ok 5"}));
+    EXPECT_EQ(run.Command("key Enter"), (Lines{"answer 1", "result show 0", "ok 6"}));
+    int status = -1;
+    EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+    EXPECT_EQ(status, 0) << run.Errors();
+  }
+}
+
 // A bad line is an error of that line, and so is a step that cannot be
 // carried out; the run goes on and ends normally.
 TEST(LiveControlErrors, BadLinesAreAnsweredAndTheRunGoesOn) {

@@ -118,6 +118,17 @@ class ControlledRun {
     Send(line);
     return Answer();
   }
+  // The lines up to and including last: events that come between answers
+  // (of the user's doing, with a window).
+  std::vector<std::string> Until(const std::string& last) {
+    std::vector<std::string> lines;
+    for (std::string line; ReadLine(&line);) {
+      lines.push_back(line);
+      if (line == last) break;
+    }
+    return lines;
+  }
+  pid_t pid() const { return child_ ? child_->pid() : -1; }
 
   // The host ends its input: what follows, and the exit status.
   std::vector<std::string> End(int* status) {
@@ -196,12 +207,12 @@ class ControlledRun {
 using Lines = std::vector<std::string>;
 
 // The box's text names the missing file's DOS path: only its start is fixed.
-inline void ExpectMessageBox(const Lines& lines) {
+inline void ExpectMessageBox(const Lines& lines, int number) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "beep 0");
   EXPECT_EQ(lines[1].rfind("messagebox owner=main style=0x0030 caption=\"Dorvik\" text=", 0), 0u)
       << lines[1];
-  EXPECT_EQ(lines[2], "ok 5");
+  EXPECT_EQ(lines[2], "ok " + std::to_string(number));
 }
 
 // A run from attach to its end: a picture shown and its width asked, a message
@@ -219,7 +230,7 @@ inline void StepByStep(bool socket, std::vector<std::string> options, bool close
   EXPECT_EQ(run.Command("width"), (Lines{"result width 37", "ok 3"}));
   // A message box answered live: its answer is the next command.
   EXPECT_EQ(run.Command("answer manual"), (Lines{"ok 4"}));
-  ExpectMessageBox(run.Command("show missing.bmp"));
+  ExpectMessageBox(run.Command("show missing.bmp"), 5);
   EXPECT_EQ(run.Command("key Enter"), (Lines{"answer 1", "result show 0", "ok 6"}));
   // The About box is answered once it waits for input; the command that closes
   // it brings the result of `about`.

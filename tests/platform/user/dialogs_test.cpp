@@ -286,5 +286,46 @@ TEST_F(Dialogs, ABoxInsideADialogIsAnsweredFirst) {
   EXPECT_EQ(events_.back(), "beep 48");
 }
 
+// A dialog owned by another window, opened over an open box, ends: the box,
+// whose loop still runs, becomes active again and has the keys, although the
+// dialog's owner is enabled and would otherwise take the activation.
+TEST_F(Dialogs, TheBoxBeneathADialogThatEndsHasTheKeysAgain) {
+  HWND boxOwner = Top(0, 0, 100, 100, WS_POPUP);  // hidden, as a program's main window can be
+  HWND box = 0;
+  int dialogResult = 0;
+  enum { kOpenDialog, kEndDialog, kAnswerBox, kGiveUp, kDone } step = kOpenDialog;
+  run::SetIdleHandler([&] {
+    switch (step) {
+      case kOpenDialog:
+        if (!user::MessageBoxOpen()) return false;
+        box = GetActiveWindow();
+        step = kEndDialog;
+        dialogResult = DialogBox(module_, "TESTDLG", owner_, TestDlgProc);
+        EXPECT_EQ(GetActiveWindow(), box);
+        EXPECT_TRUE(IsChild(box, GetFocus()));
+        step = kAnswerBox;
+        Key(VK_RETURN);
+        return true;
+      case kEndDialog:
+        if (!g_dialog || !IsWindowVisible(g_dialog)) return false;
+        step = kDone;
+        Key(VK_ESCAPE);
+        return true;
+      case kAnswerBox:
+        step = kGiveUp;  // the box has had its Enter; one that is still open is cancelled
+        return true;
+      case kGiveUp:
+        step = kDone;
+        return user::AnswerOpenMessageBox(run::AnswerPolicy::Cancel);
+      case kDone:
+        return false;
+    }
+    return false;
+  });
+  EXPECT_EQ(MessageBox(boxOwner, "beneath", "Box", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(dialogResult, IDCANCEL);
+  DestroyWindow(boxOwner);
+}
+
 }  // namespace
 }  // namespace usertest
