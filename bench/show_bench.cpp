@@ -28,6 +28,7 @@
 #include "tests/support/scratch_dir.h"
 #include "win16/little_endian.h"
 #include "win16/run.h"
+#include "win16/testing.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -398,8 +399,8 @@ DORVIK_GOAL(bench::TimeAtMost("6d", "copying the demo's picture (DuplicateBitmap
                               "BM_DuplicateBitmap/24", "BM_MemcpyPicture/24", 2));
 
 // Goal 6: the demo scene's ticks (AnimationTick as its timer runs it) against
-// the blits each performs, timed inside it: the program's calls of BitBlt
-// reach TimedBitBlt (the benchmark links with --wrap of BitBlt's symbol).
+// the blits each performs, timed inside it through the platform's blit
+// watcher (win16/testing.h).
 //
 // A blit of a small frame takes a few hundred nanoseconds, and reading
 // steady_clock in a virtual machine takes about 100, half of it inside the
@@ -417,23 +418,14 @@ uint64_t Stamp() {
   return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 #endif
 }
-uint64_t g_blitStamps = 0;
+uint64_t g_blitStamps = 0, g_blitStart = 0;
 
-}  // namespace
-
-// The platform's BitBlt and its stand-in under the linker's names for the C++
-// symbol (a change of its parameter types fails the link, not the timing).
-BOOL RealBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__real__Z6BitBlttiiiitiij");
-BOOL TimedBitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) asm("__wrap__Z6BitBlttiiiitiij");
-BOOL TimedBitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                 DWORD rop) {
-  uint64_t start = Stamp();
-  BOOL done = RealBitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
-  g_blitStamps += Stamp() - start;
-  return done;
+void TimeBlit(bool starting) {
+  if (starting)
+    g_blitStart = Stamp();
+  else
+    g_blitStamps += Stamp() - g_blitStart;
 }
-
-namespace {
 
 // Typical ticks (those that start no sequence) and their blits; ticks that
 // start a sequence copy the scene's picture (DuplicateBitmap), whose pixels
@@ -451,6 +443,7 @@ void BM_DemoTicks(benchmark::State& state) {
   long typicalTicks = 0, startingTicks = 0;
   auto runStart = std::chrono::steady_clock::now();
   uint64_t runStamp = Stamp();
+  testing_controls::SetBlitWatcher(TimeBlit);
   for (auto _ : state) {
     HBITMAP saved = hSavedBackground;
     g_blitStamps = 0;
@@ -466,6 +459,7 @@ void BM_DemoTicks(benchmark::State& state) {
       ++typicalTicks;
     }
   }
+  testing_controls::SetBlitWatcher(nullptr);
   double runSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
   double us = 1e6 * runSeconds / static_cast<double>(std::max<uint64_t>(Stamp() - runStamp, 1));

@@ -3,18 +3,14 @@
 # finds it beside itself), man pages, the docs and the bash completion.
 include(GNUInstallDirs)
 
-foreach(command dorvik dorvik-picpack)
-  if(TARGET ${command})
-    install(TARGETS ${command} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS dorvik dorvik-picpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dorvik)
 
 # Man pages: docs/man/*.1 as written, and dorvik.1 made from the command's own
 # --help (its options stay in step) with the sections of docs/man/dorvik.h2m.
 file(GLOB MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
 find_program(HELP2MAN help2man)
-if(TARGET dorvik AND HELP2MAN)
+if(HELP2MAN)
   set(DORVIK_MAN ${CMAKE_BINARY_DIR}/man/dorvik.1)
   add_custom_command(
     OUTPUT ${DORVIK_MAN}
@@ -26,7 +22,7 @@ if(TARGET dorvik AND HELP2MAN)
     COMMENT "Making the man page dorvik.1")
   add_custom_target(dorvik-man ALL DEPENDS ${DORVIK_MAN})
   list(APPEND MAN_PAGES ${DORVIK_MAN})
-elseif(TARGET dorvik)
+else()
   message(WARNING "help2man is missing: dorvik.1 is not made (install the package help2man)")
 endif()
 install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -10,10 +10,13 @@
 
 #include "gdi/palette.h"
 #include "gdi/raster.h"
+#include "win16/testing.h"
 
 using namespace gdi;
 
 namespace {
+
+testing_controls::BlitWatcher g_blitWatcher = nullptr;
 
 bool Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
           int srcHeight, DWORD rop) {
@@ -86,8 +89,14 @@ bool Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int 
 
 }  // namespace
 
+void testing_controls::SetBlitWatcher(BlitWatcher watcher) { g_blitWatcher = watcher; }
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
-  return Blit(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+  if (!g_blitWatcher) return Blit(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+  g_blitWatcher(true);
+  bool done = Blit(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+  g_blitWatcher(false);
+  return done;
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,

@@ -47,6 +47,11 @@ bool ShouldFail(Fault fault);
 // Kinds whose count is 0 are left out.
 std::map<std::string, int> LiveObjects();
 
+// Called as each BitBlt starts (true) and as it ends (false), for benchmarks
+// that time the blits inside a larger step; nullptr (the default): none.
+using BlitWatcher = void (*)(bool starting);
+void SetBlitWatcher(BlitWatcher watcher);
+
 // Replaces a dialog template of a module for the rest of the run.
 void OverrideDialogResource(HINSTANCE instance, const RESOURCE_DIALOG* dialog);
 

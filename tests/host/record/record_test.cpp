@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "display/png.h"
 #include "tests/host/record/recordings.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/common/child_process.h"
+#include "win16/run.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ class RecordTest : public ::testing::Test {
       folderEnd += folder[i].durationMs;
       EXPECT_EQ(end, (folderEnd + unitMs / 2) / unitMs * unitMs);
       for (const char* moment : {"first-", "last-"}) {
-        display::RgbImage snapshot;
-        ASSERT_TRUE(display::ReadPng(
+        run::RgbImage snapshot;
+        ASSERT_TRUE(run::ReadPng(
             (Root() / "snapshots" / (moment + std::to_string(i) + ".png")).string(), &snapshot));
         ASSERT_EQ(frames[i].image.width, snapshot.width);
         ASSERT_EQ(frames[i].image.height, snapshot.height);

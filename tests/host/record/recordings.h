@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/png.h"
+#include "win16/run.h"
 #include "tests/support/scratch_dir.h"
 
 namespace recordtest {
@@ -21,7 +21,7 @@ namespace recordtest {
 namespace fs = std::filesystem;
 
 struct Frame {
-  display::RgbImage image;
+  run::RgbImage image;
   int64_t durationMs = 0;
 };
 
@@ -32,7 +32,7 @@ inline std::vector<Frame> ReadFolder(const fs::path& dir) {
   for (int64_t ms; list >> name >> ms;) {
     Frame frame;
     frame.durationMs = ms;
-    EXPECT_TRUE(display::ReadPng((dir / name).string(), &frame.image)) << name;
+    EXPECT_TRUE(run::ReadPng((dir / name).string(), &frame.image)) << name;
     frames.push_back(std::move(frame));
   }
   return frames;
@@ -58,7 +58,7 @@ inline std::vector<Frame> ReadWebp(const fs::path& path, WebpFacts* facts = null
   }
   int width = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH));
   int height = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT));
-  display::RgbImage canvas{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+  run::RgbImage canvas{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
   WebPIterator at;
   if (WebPDemuxGetFrame(demux, 1, &at)) {
     do {
@@ -89,8 +89,8 @@ inline std::vector<Frame> ReadGif(const fs::path& path) {
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   if (!gif) return frames;
   if (DGifSlurp(gif) == GIF_OK) {
-    display::RgbImage canvas{gif->SWidth, gif->SHeight,
-                             std::vector<uint8_t>(size_t(gif->SWidth) * gif->SHeight * 3)};
+    run::RgbImage canvas{gif->SWidth, gif->SHeight,
+                         std::vector<uint8_t>(size_t(gif->SWidth) * gif->SHeight * 3)};
     for (int i = 0; i < gif->ImageCount; ++i) {
       const SavedImage& part = gif->SavedImages[i];
       const GifImageDesc& at = part.ImageDesc;
