@@ -1,8 +1,9 @@
 // Showing pictures of 4096 x 4096 pixels: the picture reader through the
 // bitmap that the screen paints, against stb_image's load of the same file
-// and a plain read of it; the memory a headless `dorvik` takes showing them;
-// the demo scene's virtual time; and copying a picture (DuplicateBitmap)
-// against memcpy of its pixels.
+// and against the floor of that work (the file read, every display byte
+// written once); the memory a headless `dorvik` takes showing them; the demo
+// scene's virtual time; and copying a picture (DuplicateBitmap) against the
+// two copies its route makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -158,18 +159,51 @@ void BM_StbLoad(benchmark::State& state) {
 // buffer freshly allocated in each round would not be the same peer for both
 // files: glibc keeps a freed 16 MiB block for the next round, but maps and
 // unmaps 50 MiB each time, which adds a page fault per 4 KiB.)
+void ReadWhole(const std::string& path, std::vector<uint8_t>& data) {
+  int fd = open(path.c_str(), O_RDONLY);
+  for (size_t done = 0; done < data.size();) {
+    ssize_t n = read(fd, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
 void BM_ReadFile(benchmark::State& state) {
   std::string path = TestPictures().Path(static_cast<int>(state.range(0)));
   std::vector<uint8_t> data(std::filesystem::file_size(path));
   for (auto _ : state) {
-    int fd = open(path.c_str(), O_RDONLY);
-    for (size_t done = 0; done < data.size();) {
-      ssize_t n = read(fd, data.data() + done, data.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
+    ReadWhole(path, data);
     benchmark::DoNotOptimize(data.data());
+  }
+}
+
+// The floor of showing a picture: the file read as BM_ReadFile reads it,
+// and one write of every byte of the picture at the display's depth (into
+// memory the process already has, as for the read).
+// A 24-bit picture on the 8-bit display also chooses each pixel's index:
+// one look-up in a table of 15-bit colours.
+void BM_ShowFloor(benchmark::State& state) {
+  int bits = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
+  std::string path = TestPictures().Path(bits);
+  std::vector<uint8_t> data(std::filesystem::file_size(path));
+  size_t shownBytes = static_cast<size_t>(kSide) * kSide * gdi::BytesPerPixel(depth);
+  std::vector<uint8_t> shown(shownBytes);
+  std::vector<uint8_t> indexes(1 << 15);
+  for (size_t i = 0; i < indexes.size(); i++) indexes[i] = static_cast<uint8_t>(i * 7);
+  bool choose = bits == 24 && depth == 8;
+  for (auto _ : state) {
+    ReadWhole(path, data);
+    if (choose) {
+      const uint8_t* p = data.data() + (data.size() - 3 * shownBytes);
+      for (size_t i = 0; i < shownBytes; i++, p += 3)
+        shown[i] = indexes[(p[2] >> 3) << 10 | (p[1] >> 3) << 5 | p[0] >> 3];
+    } else {
+      std::memset(shown.data(), data.back(), shownBytes);
+    }
+    benchmark::DoNotOptimize(data.data());
+    benchmark::DoNotOptimize(shown.data());
+    benchmark::ClobberMemory();
   }
 }
 
@@ -200,27 +234,35 @@ void ShowArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Show)->Apply(ShowArgs);
 BENCHMARK(BM_StbLoad)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFile)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFloor)->Apply(ShowArgs);
 BENCHMARK_CAPTURE(BM_DibToSurface, rows, true)->Apply(ShowArgs);
 BENCHMARK_CAPTURE(BM_DibToSurface, per_pixel, false)->Apply(ShowArgs);
 
-// Goal 3 at every display depth (the bounds are those of the 24-bit display).
+// Goal 3 at every display depth: against stb_image's load of the file, and
+// against the floor of the same work (BM_ShowFloor). The 8-bit display's
+// floor has no palette: realizing the picture's and translating through it
+// are left to its bound. A 24-bit picture on the 8-bit display chooses a
+// colour for every pixel, which stb_image does not: only its floor is its
+// peer.
 const bool kShowGoals = [] {
-  const char* suffix[] = {"a", "b", "c", "d", "e", "f"};
-  int i = 0;
-  for (int depth : {24, 16, 8})
-    for (int bits : {8, 24}) {
-      std::string show = "BM_Show/" + std::to_string(bits) + "/" + std::to_string(depth);
-      std::string what =
-          std::to_string(bits) + "-bit picture on the " + std::to_string(depth) + "-bit display";
-      std::string file = "/" + std::to_string(bits);
-      bench::AddGoal(bench::TimeAtMost("3" + std::string(suffix[i]),
-                                       "show " + what + " vs stb_image", show, "BM_StbLoad" + file,
+  struct Show {
+    const char* id;
+    int bits, depth;
+    double floorBound;
+  };
+  for (Show s : {Show{"a", 8, 24, 2}, Show{"b", 24, 24, 2}, Show{"c", 8, 16, 2},
+                 Show{"d", 24, 16, 2}, Show{"e", 8, 8, 2.5}, Show{"f", 24, 8, 2}}) {
+    std::string args = "/" + std::to_string(s.bits) + "/" + std::to_string(s.depth);
+    std::string what =
+        std::to_string(s.bits) + "-bit picture on the " + std::to_string(s.depth) + "-bit display";
+    if (!(s.bits == 24 && s.depth == 8))
+      bench::AddGoal(bench::TimeAtMost("3" + std::string(s.id), "show " + what + " vs stb_image",
+                                       "BM_Show" + args, "BM_StbLoad/" + std::to_string(s.bits),
                                        0.5));
-      bench::AddGoal(bench::TimeAtMost("3" + std::string(suffix[i]) + "'",
-                                       "show " + what + " vs reading the file", show,
-                                       "BM_ReadFile" + file, 2));
-      ++i;
-    }
+    bench::AddGoal(bench::TimeAtMost("3" + std::string(s.id) + "'",
+                                     "show " + what + " vs its floor", "BM_Show" + args,
+                                     "BM_ShowFloor" + args, s.floorBound));
+  }
   return true;
 }();
 
@@ -365,8 +407,10 @@ DORVIK_GOAL((bench::Goal{"6a", "demo scene: headless virtual time vs real time",
                          }}));
 
 // Goal 6: a tick that starts a sequence copies the scene's picture
-// (DuplicateBitmap, through GetDIBits and CreateDIBitmap), against memcpy of
-// the same pixels; the demo's pictures are 640 x 480.
+// (DuplicateBitmap, through GetDIBits and CreateDIBitmap), against the two
+// copies of the same pixels that this route makes at its floor (the bitmap's
+// pixels out into DIB rows, and those into the new bitmap); the demo's
+// pictures are 640 x 480.
 void BM_DuplicateBitmap(benchmark::State& state) {
   int depth = static_cast<int>(state.range(0));
   bench::UseProgramRun(depth);
@@ -385,18 +429,20 @@ void BM_DuplicateBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateBitmap)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyPicture(benchmark::State& state) {
+void BM_TwoCopiesOfPicture(benchmark::State& state) {
   size_t bytes = 640 * 480 * gdi::BytesPerPixel(static_cast<int>(state.range(0)));
-  std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+  std::vector<uint8_t> from(bytes, 1), rows(bytes, 2), to(bytes, 3);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    std::memcpy(rows.data(), from.data(), bytes);
+    std::memcpy(to.data(), rows.data(), bytes);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MemcpyPicture)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoCopiesOfPicture)->Arg(24)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-DORVIK_GOAL(bench::TimeAtMost("6d", "copying the demo's picture (DuplicateBitmap) vs memcpy",
-                              "BM_DuplicateBitmap/24", "BM_MemcpyPicture/24", 2));
+DORVIK_GOAL(bench::TimeAtMost("6d",
+                              "copying the demo's picture (DuplicateBitmap) vs its two copies",
+                              "BM_DuplicateBitmap/24", "BM_TwoCopiesOfPicture/24", 1.5));
 
 // Goal 6: the demo scene's ticks (AnimationTick as its timer runs it) against
 // the blits each performs, timed inside it through the platform's blit
@@ -428,8 +474,8 @@ void TimeBlit(bool starting) {
 }
 
 // Typical ticks (those that start no sequence) and their blits; ticks that
-// start a sequence copy the scene's picture (DuplicateBitmap), whose pixels
-// BM_MemcpyPicture/24 copies.
+// start a sequence copy the scene's picture (DuplicateBitmap), whose two
+// copies BM_TwoCopiesOfPicture/24 makes.
 void BM_DemoTicks(benchmark::State& state) {
   bench::UseStartedProgram(24);
   std::string samples =
@@ -485,12 +531,12 @@ DORVIK_GOAL((bench::Goal{"6b", "demo scene: a typical tick vs the blits it perfo
                          false, 1.5, [](const bench::Results& r) {
                            return TickRatio(r, "typical_us", r.Counter("BM_DemoTicks", "blits_us"));
                          }}));
-DORVIK_GOAL((bench::Goal{"6c", "demo scene: a tick that starts a sequence vs memcpy of the picture",
-                         "x the time", false, 2, [](const bench::Results& r) {
-                           auto memcpy = r.Seconds("BM_MemcpyPicture/24");
-                           return TickRatio(
-                               r, "starting_us",
-                               memcpy ? std::optional<double>(*memcpy * 1e6) : std::nullopt);
-                         }}));
+DORVIK_GOAL((bench::Goal{
+    "6c", "demo scene: a tick that starts a sequence vs two copies of the picture", "x the time",
+    false, 1.75, [](const bench::Results& r) {
+      auto copies = r.Seconds("BM_TwoCopiesOfPicture/24");
+      return TickRatio(r, "starting_us",
+                       copies ? std::optional<double>(*copies * 1e6) : std::nullopt);
+    }}));
 
 }  // namespace
