@@ -1,0 +1,91 @@
+// What the browser tests share: a static server for the built page on a free
+// loopback port, and Debian's Chromium, headless, driven by puppeteer-core.
+"use strict";
+const http = require("node:http");
+const fs = require("node:fs");
+const path = require("node:path");
+const os = require("node:os");
+const { execFileSync } = require("node:child_process");
+const puppeteer = require("puppeteer-core");
+
+const types = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
+  ".wasm": "application/wasm", ".css": "text/css", ".png": "image/png", ".json": "application/json",
+};
+
+// Serves each folder of roots under its prefix ("/" the first); counts the
+// bytes it sends.
+function serve(roots) {
+  const sent = { bytes: 0 };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    let file = null;
+    for (const [prefix, dir] of Object.entries(roots)) {
+      if (!url.pathname.startsWith(prefix)) continue;
+      const rel = decodeURIComponent(url.pathname.slice(prefix.length)) || "index.html";
+      const candidate = path.join(dir, rel);
+      if (candidate.startsWith(dir) && fs.existsSync(candidate) && fs.statSync(candidate).isFile()) {
+        file = candidate;
+        break;
+      }
+    }
+    if (!file) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    sent.bytes += body.length;
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                         "Cache-Control": "no-store" });
+    res.end(body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}`, sent,
+                close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}
+
+// The browser: $DORVIK_CHROMIUM, else chromium on PATH.
+function chromiumPath() {
+  if (process.env.DORVIK_CHROMIUM) return process.env.DORVIK_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set DORVIK_CHROMIUM)");
+}
+
+// A fresh headless Chromium with its own profile folder, removed at close.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dorvik-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
+                                           args, ignoreDefaultArgs: ["--enable-automation"],
+                                           userDataDir: profile });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page whose console errors and uncaught exceptions are collected.
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on("console", (m) => { if (m.type() === "error") page.problems.push("console: " + m.text()); });
+  page.on("pageerror", (e) => page.problems.push("page error: " + e.message));
+  page.on("requestfailed", (r) => page.problems.push("request failed: " + r.url()));
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+module.exports = { serve, chromiumPath, launch, openPage };

@@ -1,0 +1,153 @@
+#include "web/page_source.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "display/canvas.h"
+#include "host/host_windows.h"
+#include "web/cp932_dump.h"
+#include "win16/run.h"
+
+// clang-format off
+// The next item of the page's queue: 1 and a command line, 2 and a request,
+// 3 for the end of the commands; 0 when the queue is empty, or when only
+// requests are asked for and a command line is next.
+EM_JS(char*, dorvik_inbox_take, (int requestsOnly, int* kind), {
+  var page = Module["dorvikPage"];
+  var item = page.inbox[0];
+  HEAP32[kind >> 2] = 0;
+  if (!item || (requestsOnly && !item.request)) return 0;
+  page.inbox.shift();
+  HEAP32[kind >> 2] = item.line !== undefined ? 1 : item.request ? 2 : 3;
+  var text = item.line !== undefined ? item.line : item.request || "";
+  var size = lengthBytesUTF8(text) + 1;
+  var copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+
+EM_JS(void, dorvik_request_done, (int ok), {
+  Module["dorvikPage"].requestDone(!!ok);
+});
+
+EM_JS(void, dorvik_send_event, (const char* line), {
+  Module["dorvikPage"].event(UTF8ToString(line));
+});
+
+EM_JS(void, dorvik_send_answer, (const char* line), {
+  Module["dorvikPage"].answer(UTF8ToString(line));
+});
+// clang-format on
+
+namespace web {
+namespace {
+
+enum Kind { kNone, kLine, kRequest, kEnd };
+
+// One item of the page's queue.
+Kind TakeItem(bool requestsOnly, std::string* text) {
+  int kind = kNone;
+  char* copy = dorvik_inbox_take(requestsOnly, &kind);
+  if (copy) {
+    *text = copy;
+    std::free(copy);
+  }
+  return static_cast<Kind>(kind);
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// "snapshot PATH": the host window's picture as the native snapshot writes
+// it. "codepage PATH": every code page 932 conversion.
+void Serve(const std::string& request) {
+  size_t space = request.find(' ');
+  std::string verb = request.substr(0, space);
+  std::string path = space == std::string::npos ? "" : request.substr(space + 1);
+  bool ok = false;
+  if (verb == "snapshot") {
+    HWND hwnd = host::AnyHostWindow();
+    ok = hwnd && run::SaveSnapshot(hwnd, path);
+  } else if (verb == "codepage") {
+    ok = WriteText(path, DumpCodePage());
+  }
+  dorvik_request_done(ok);
+}
+
+}  // namespace
+
+void ServeRequests() {
+  std::string request;
+  while (TakeItem(true, &request) == kRequest) Serve(request);
+}
+
+host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
+  if (next_ < first_.size()) {
+    *step = first_[next_++];
+    return Next::Step;
+  }
+  for (;;) {
+    std::string text, reason;
+    switch (TakeItem(false, &text)) {
+      case kNone:
+        if (!block) return Next::NotYet;
+        display::WaitForPage(std::nullopt);
+        continue;
+      case kRequest:
+        Serve(text);
+        continue;
+      case kEnd:
+        return Next::End;
+      case kLine:
+        break;
+    }
+    switch (parser_.Parse(text, step, &reason)) {
+      case host::ScriptParser::Result::Step:
+        error_.clear();
+        return Next::Step;
+      case host::ScriptParser::Result::Nothing:
+        break;  // a blank line or a comment: not answered (the page knows)
+      case host::ScriptParser::Result::Error:
+        SendAnswer("error " + std::to_string(parser_.Lines()) + " " + reason);
+        break;
+    }
+  }
+}
+
+void PageSource::Fail(const host::Step& step, const std::string& what) {
+  if (step.line > 0)
+    error_ = what;
+  else
+    std::fprintf(stderr, "dorvik: %s\n", what.c_str());
+}
+
+void PageSource::Done(const host::Step& step) {
+  if (step.line == 0) return;
+  std::string n = std::to_string(step.line);
+  SendAnswer(error_.empty() ? "ok " + n : "error " + n + " " + error_);
+}
+
+std::vector<host::Step> ShowFileSteps(const std::string& file) {
+  std::vector<host::Step> steps(3);
+  steps[0].command = host::Command::Window;
+  steps[0].name = "host";
+  steps[0].numbers[0] = 640;
+  steps[0].numbers[1] = 480;
+  steps[0].count = 2;
+  steps[1].command = host::Command::Attach;
+  steps[1].name = "host";
+  steps[2].command = host::Command::Show;
+  steps[2].text = file;
+  return steps;
+}
+
+void SendEvent(const std::string& line) { dorvik_send_event(line.c_str()); }
+void SendAnswer(const std::string& line) { dorvik_send_answer(line.c_str()); }
+
+}  // namespace web

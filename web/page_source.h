@@ -1,0 +1,41 @@
+// The page's host: the steps are the command lines of Dorvik.command() as
+// the page sends them, answered as live control answers them (`ok N` or
+// `error N MESSAGE`); requests of the page's own (a snapshot, the code page's
+// conversions) are served in their turn between them. A run with a canvas
+// first shows its file in a host window, as the command does without a
+// script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/driver.h"
+#include "host/script.h"
+
+namespace web {
+
+class PageSource : public host::StepSource {
+ public:
+  explicit PageSource(std::vector<host::Step> first) : first_(std::move(first)) {}
+  Next Take(bool block, host::Step* step) override;
+  void Fail(const host::Step& step, const std::string& what) override;
+  void Done(const host::Step& step) override;
+  bool Failed() const override { return false; }
+
+ private:
+  std::vector<host::Step> first_;  // steps of the run itself: not the page's, not answered
+  size_t next_ = 0;
+  host::ScriptParser parser_;
+  std::string error_;  // why the step taken last could not be carried out
+};
+
+// Serves the page's requests that are next in its queue, up to its next
+// command line.
+void ServeRequests();
+// The steps that show FILE in a 640 x 480 host window.
+std::vector<host::Step> ShowFileSteps(const std::string& file);
+// A line of the event log, and an answer, to the page.
+void SendEvent(const std::string& line);
+void SendAnswer(const std::string& line);
+
+}  // namespace web
