@@ -60,7 +60,7 @@ function chromiumPath() {
 }
 
 // A fresh headless Chromium with its own profile folder, removed at close.
-async function launch() {
+async function launch(extra = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dorvik-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -68,7 +68,7 @@ async function launch() {
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
                                            args, ignoreDefaultArgs: ["--enable-automation"],
-                                           userDataDir: profile });
+                                           userDataDir: profile, ...extra });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

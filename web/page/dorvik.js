@@ -4,12 +4,16 @@
 //   options.args    the command's options: --headless, --seed, --depth,
 //                   --screen, --mode, --scale, --cmdline, --memory, FILE
 //   options.files   {path: Uint8Array} written before the run starts
+//   options.folders folders made before the run starts
+//   options.cwd     the run's current directory (made when missing)
 //   options.onEvent each line of the event log as it is logged
+//   options.onLine  each line as live control writes it: the event log and
+//                   the answers, in their order
 //   options.onTitle the window's title as it changes (default: the page's
 //                   title follows it when there is a canvas)
 // The promise resolves to a running Dorvik:
 //   command(line)   resolves to the answer lines, ending with `ok N` or
-//                   `error N MESSAGE`
+//                   `error N MESSAGE`; rejects once the run has ended
 //   onEvent         (settable) the event-log listener
 //   writeFile(path, bytes), readFile(path)
 //   snapshot()      resolves to the PNG bytes of the host window
@@ -83,6 +87,7 @@
       this.requests = [];    // {resolve} of the requests not yet served
       this.currentScale = 1;
       this.onEvent = options.onEvent || null;
+      this.onLine = options.onLine || null;
       this.onTitle = options.onTitle ||
         (this.canvas && global.document ? (t) => { document.title = t; } : null);
       this.onScale = options.onScale || null;
@@ -115,10 +120,12 @@
     }
     setTitle(title) { if (this.onTitle) this.onTitle(title); }
     event(line) {
+      if (this.onLine) this.onLine(line);
       if (this.commands.length) this.commands[0].lines.push(line);
       if (this.onEvent) this.onEvent(line);
     }
     answer(line) {
+      if (this.onLine) this.onLine(line);
       const c = this.commands.shift();
       if (c) c.resolve(c.lines.concat([line]));
     }
@@ -188,7 +195,12 @@
       FS.mkdirTree(dirname(path));
       FS.writeFile(path, bytes);
     };
+    for (const folder of options.folders || []) FS.mkdirTree(folder);
     for (const [path, bytes] of Object.entries(options.files || {})) writeFile(path, bytes);
+    if (options.cwd) {
+      FS.mkdirTree(options.cwd);
+      FS.chdir(options.cwd);
+    }
     page.listen();
 
     const args = ["dorvik"].concat(options.args || []);
@@ -205,15 +217,23 @@
         else { console.error(error); exitedWith(2); }
       });
 
+    // Commands that the run will never answer fail once it has ended.
+    let ended = false;
+    exited.then(() => {
+      ended = true;
+      for (const c of page.commands.splice(0)) c.reject(new Error("Dorvik has ended"));
+      for (const r of page.requests.splice(0)) r.resolve(false);
+    });
     let snapshots = 0, folders = 0;
     const running = {
       exited,
       get onEvent() { return page.onEvent; },
       set onEvent(listener) { page.onEvent = listener; },
       command(line) {
-        return new Promise((resolve) => {
+        return new Promise((resolve, reject) => {
+          if (ended) return reject(new Error("Dorvik has ended"));
           if (/^\s*(#|$)/.test(line)) resolve([]);  // counted, never answered
-          else page.commands.push({ lines: [], resolve });
+          else page.commands.push({ lines: [], resolve, reject });
           page.post({ line });
         });
       },
@@ -221,7 +241,7 @@
       readFile: (path) => FS.readFile(path),
       async snapshot() {
         const path = "/tmp/dorvik-snapshot-" + ++snapshots + ".png";
-        if (!(await page.request("snapshot " + path))) throw new Error("no host window");
+        if (!(await page.request("snapshot " + path))) throw new Error("no snapshot: no host window");
         const bytes = FS.readFile(path);
         FS.unlink(path);
         return bytes;
