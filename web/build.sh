@@ -17,7 +17,7 @@ node_major=$(node -p 'process.versions.node.split(".")[0]')
 [ "$node_major" -ge 18 ] && export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 
 cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=Release -DDORVIK_TESTS=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target dorvik_program
+cmake --build "$native" -j "$jobs" --target dorvik
 mkdir -p "$work/generated"
 g++ -std=c++20 -O2 -I "$top" -I "$top/platform/include" -o "$work/cp932-tables" \
   "$top/web/cp932_tables.cpp" "$top/web/cp932_dump.cpp" "$native/libwin16.a" -lpng -ldl
