@@ -52,7 +52,6 @@ int Run(const std::vector<std::string>& args) {
     first = web::ShowFileSteps(options.files.front());
   }
   web::PageSource source(std::move(first));
-  display::SetWakeHandler(web::ServeRequests);
   return host::RunSession(options, source, web::SendEvent);
 }
 

@@ -7,19 +7,17 @@
 #include <fstream>
 
 #include "display/canvas.h"
-#include "host/host_windows.h"
 #include "web/cp932_dump.h"
 #include "win16/run.h"
 
 // clang-format off
 // The next item of the page's queue: 1 and a command line, 2 and a request,
-// 3 for the end of the commands; 0 when the queue is empty, or when only
-// requests are asked for and a command line is next.
-EM_JS(char*, dorvik_inbox_take, (int requestsOnly, int* kind), {
+// 3 for the end of the commands; 0 when the queue is empty.
+EM_JS(char*, dorvik_inbox_take, (int* kind), {
   var page = Module["dorvikPage"];
   var item = page.inbox[0];
   HEAP32[kind >> 2] = 0;
-  if (!item || (requestsOnly && !item.request)) return 0;
+  if (!item) return 0;
   page.inbox.shift();
   HEAP32[kind >> 2] = item.line !== undefined ? 1 : item.request ? 2 : 3;
   var text = item.line !== undefined ? item.line : item.request || "";
@@ -48,9 +46,9 @@ namespace {
 enum Kind { kNone, kLine, kRequest, kEnd };
 
 // One item of the page's queue.
-Kind TakeItem(bool requestsOnly, std::string* text) {
+Kind TakeItem(std::string* text) {
   int kind = kNone;
-  char* copy = dorvik_inbox_take(requestsOnly, &kind);
+  char* copy = dorvik_inbox_take(&kind);
   if (copy) {
     *text = copy;
     std::free(copy);
@@ -64,27 +62,23 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-// "snapshot PATH": the host window's picture as the native snapshot writes
-// it. "codepage PATH": every code page 932 conversion.
-void Serve(const std::string& request) {
+}  // namespace
+
+// "snapshot PATH": the host window's picture as the `snapshot` command writes
+// it, run as a step of its own. "codepage PATH": every code page 932
+// conversion, served at once.
+bool PageSource::Request(const std::string& request, host::Step* step) {
   size_t space = request.find(' ');
   std::string verb = request.substr(0, space);
   std::string path = space == std::string::npos ? "" : request.substr(space + 1);
-  bool ok = false;
   if (verb == "snapshot") {
-    HWND hwnd = host::AnyHostWindow();
-    ok = hwnd && run::SaveSnapshot(hwnd, path);
-  } else if (verb == "codepage") {
-    ok = WriteText(path, DumpCodePage());
+    *step = {host::Command::Snapshot, 0, host::SnapshotArguments{path}};
+    requested_ = true;
+    error_.clear();
+    return true;
   }
-  dorvik_request_done(ok);
-}
-
-}  // namespace
-
-void ServeRequests() {
-  std::string request;
-  while (TakeItem(true, &request) == kRequest) Serve(request);
+  dorvik_request_done(verb == "codepage" && WriteText(path, DumpCodePage()));
+  return false;
 }
 
 host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
@@ -94,13 +88,13 @@ host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
   }
   for (;;) {
     std::string text, reason;
-    switch (TakeItem(false, &text)) {
+    switch (TakeItem(&text)) {
       case kNone:
         if (!block) return Next::NotYet;
         display::WaitForPage(std::nullopt);
         continue;
       case kRequest:
-        Serve(text);
+        if (Request(text, step)) return Next::Step;
         continue;
       case kEnd:
         return Next::End;
@@ -121,30 +115,28 @@ host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
 }
 
 void PageSource::Fail(const host::Step& step, const std::string& what) {
-  if (step.line > 0)
+  if (step.line > 0 || requested_)
     error_ = what;
   else
     std::fprintf(stderr, "dorvik: %s\n", what.c_str());
 }
 
 void PageSource::Done(const host::Step& step) {
+  if (requested_) {
+    requested_ = false;
+    return dorvik_request_done(error_.empty());
+  }
   if (step.line == 0) return;
   std::string n = std::to_string(step.line);
   SendAnswer(error_.empty() ? "ok " + n : "error " + n + " " + error_);
 }
 
 std::vector<host::Step> ShowFileSteps(const std::string& file) {
-  std::vector<host::Step> steps(3);
-  steps[0].command = host::Command::Window;
-  steps[0].name = "host";
-  steps[0].numbers[0] = 640;
-  steps[0].numbers[1] = 480;
-  steps[0].count = 2;
-  steps[1].command = host::Command::Attach;
-  steps[1].name = "host";
-  steps[2].command = host::Command::Show;
-  steps[2].text = file;
-  return steps;
+  return {
+      {host::Command::Window, 0, host::WindowSizeArguments{}},
+      {host::Command::Attach, 0, host::WindowArguments{}},
+      {host::Command::Show, 0, host::ShowArguments{file, false}},
+  };
 }
 
 void SendEvent(const std::string& line) { dorvik_send_event(line.c_str()); }

@@ -1,9 +1,9 @@
 // The page's host: the steps are the command lines of Dorvik.command() as
 // the page sends them, answered as live control answers them (`ok N` or
-// `error N MESSAGE`); requests of the page's own (a snapshot, the code page's
-// conversions) are served in their turn between them. A run with a canvas
-// first shows its file in a host window, as the command does without a
-// script.
+// `error N MESSAGE`); requests of the page's own are served in their turn
+// between them: a snapshot (the `snapshot` step, outside the numbered lines)
+// and the code page's conversions. A run with a canvas first shows its file
+// in a host window, as the command does without a script.
 #pragma once
 
 #include <string>
@@ -23,15 +23,14 @@ class PageSource : public host::StepSource {
   bool Failed() const override { return false; }
 
  private:
+  bool Request(const std::string& request, host::Step* step);
+
   std::vector<host::Step> first_;  // steps of the run itself: not the page's, not answered
   size_t next_ = 0;
   host::ScriptParser parser_;
-  std::string error_;  // why the step taken last could not be carried out
+  std::string error_;       // why the step taken last could not be carried out
+  bool requested_ = false;  // the step taken last is the page's request
 };
-
-// Serves the page's requests that are next in its queue, up to its next
-// command line.
-void ServeRequests();
 // The steps that show FILE in a 640 x 480 host window.
 std::vector<host::Step> ShowFileSteps(const std::string& file);
 // A line of the event log, and an answer, to the page.

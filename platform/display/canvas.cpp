@@ -98,7 +98,6 @@ Presenter g_presenter;
 run::WindowEvents g_events;
 Input g_input;
 std::string g_error;
-std::function<void()> g_wake;
 bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 void Render() {
@@ -183,10 +182,7 @@ bool HandleNext(bool* input) {
 
 void WaitForPage(std::optional<int> delayMs) {
   dorvik_page_wait(delayMs ? std::max(0, *delayMs) : -1);
-  if (g_wake) g_wake();
 }
-
-void SetWakeHandler(std::function<void()> handler) { g_wake = std::move(handler); }
 
 void SetInput(const Input& input) { g_input = input; }
 

@@ -92,9 +92,7 @@
         (this.canvas && global.document ? (t) => { document.title = t; } : null);
       this.onScale = options.onScale || null;
     }
-    pending() {
-      return this.events.length > 0 || (this.inbox.length > 0 && !!this.inbox[0].request);
-    }
+    pending() { return this.events.length > 0; }
     nudge() { if (this.wake) this.wake(); }
     post(item) { this.inbox.push(item); this.nudge(); }
     queue(event) { this.events.push(event); this.nudge(); }
