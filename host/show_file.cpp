@@ -67,10 +67,15 @@ void ShowFileSource::CommandReceived(WPARAM id) {
 void ShowFileSource::Done(const Step&) {
   if (!showing_) return;  // Done follows the Take that set it, for the same step
   showing_ = false;
-  if (box_)
+  if (box_) {
     notShown_ = box_;
-  else if (!announced_ && tools::IsScriptName(hostPath_) && !tools::HasScriptHeader(hostPath_))
+  } else if (!announced_ && !tools::IsScriptName(hostPath_)) {
+    notShown_ =
+        "Dorvik shows nothing and says nothing (the display refuses the bitmap, or the "
+        "name is longer than the 127 characters Dorvik takes)";
+  } else if (!announced_ && !tools::HasScriptHeader(hostPath_)) {
     notShown_ = "no \"Rud Data\" line starts the script, so Dorvik ignores it";
+  }
   if (notShown_) std::fprintf(stderr, "dorvik: %s: %s\n", file_.c_str(), notShown_->c_str());
 }
 

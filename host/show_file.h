@@ -12,9 +12,10 @@ namespace host {
 // The steps of a run without a script: a host window with a 640 x 480 client
 // area, attach, show FILE, start --record; headless, then wait --run
 // milliseconds, end the recording and save --snapshot. Headless, the source also tells whether FILE
-// was shown: it was not when Dorvik raised a message box while showing it, or when it is a script
-// that Dorvik ignores because no "Rud Data" line starts it (nothing is announced and no message
-// says why). Why not is reported on standard error, naming FILE.
+// was shown: it was not when Dorvik raised a message box while showing it, or announced no new
+// picture to the host for a picture (the display refused the bitmap, or the name was too long for
+// Dorvik to take) or for a script that Dorvik ignores because no "Rud Data" line starts it (no
+// message says why). Why not is reported on standard error, naming FILE.
 class ShowFileSource : public ScriptSource {
  public:
   explicit ShowFileSource(const Options& options);

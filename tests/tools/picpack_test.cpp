@@ -278,29 +278,33 @@ TEST_F(PicpackTest, PackTakesThePixelsWhereDorvikReadsThem) {
 }
 
 // The tool reads a file under the DOS path the host shows it by, also where
-// the host serves a long one through a drive of its own: its verdict is
-// `dorvik`'s.
+// the host serves a long one through a drive of its own, and takes no name
+// that Dorvik ignores: its verdict is `dorvik`'s.
 TEST_F(PicpackTest, InfoReadsALongPathAsTheHostShowsIt) {
   // The DOS form of the scratch folder, "C:" and the path with backslashes,
-  // then the folder made for each case: the sizes are those of the DOS path.
+  // then the folder made for each case (none for 0): the sizes are those of
+  // the DOS path.
   const size_t dosDir = dir_.string().size() + 3;
   struct Case {
     size_t dirLength, nameLength;  // of the DOS path's parts, backslash included
-  } cases[] = {{132, 5}, {117, 25}, {100, 10}};
+    bool shown;
+  } cases[] = {{132, 5, true}, {117, 25, true}, {100, 10, true}, {0, 130, false}};
   for (const Case& c : cases) {
-    if (dosDir + 2 > c.dirLength) GTEST_SKIP() << "the temporary folder's path is too long";
-    fs::path folder = dir_ / std::string(c.dirLength - dosDir - 1, 'd');
+    if (c.dirLength && dosDir + 2 > c.dirLength)
+      GTEST_SKIP() << "the temporary folder's path is too long";
+    fs::path folder = c.dirLength ? dir_ / std::string(c.dirLength - dosDir - 1, 'd') : dir_;
     fs::create_directories(folder);
     fs::path file = folder / (std::string(c.nameLength - 4, 'n') + ".bmp");
     fs::copy_file(kFixtures / "bm8-info.bmp", file, fs::copy_options::overwrite_existing);
     std::string label = std::to_string(c.dirLength) + " + " + std::to_string(c.nameLength);
     Result info = Run(kTool + " info --json " + file.string());
     ASSERT_EQ(0, info.status) << label << info.err;
-    EXPECT_TRUE(nlohmann::json::parse(info.out)[0]["dorvik"]["shown"].get<bool>())
-        << label << info.out;
+    nlohmann::json verdict = nlohmann::json::parse(info.out)[0]["dorvik"];
+    EXPECT_EQ(c.shown, verdict["shown"].get<bool>()) << label << info.out;
+    EXPECT_TRUE(verdict["message"].is_null()) << label << info.out;
     Result shown = Run(kDorvik + " --headless " + file.string());
-    EXPECT_EQ(0, shown.status) << label << shown.err;
-    fs::remove_all(folder);
+    EXPECT_EQ(c.shown ? 0 : 1, shown.status) << label << shown.err;
+    fs::remove(file);
   }
 }
 

@@ -31,6 +31,13 @@ std::optional<DosName> DosNameOf(const std::string& hostPath, std::string* probl
       host::DosPathOf(hostPath, std::filesystem::current_path(ec).string(), problem);
   if (!dos) return std::nullopt;
   size_t name = static_cast<size_t>(FindLastChar(dos->c_str(), '\\') + 1);
+  // A show request whose folder or name does not fit Dorvik's buffers is
+  // ignored without a word (the host sends a name too long for any drive as
+  // it is).
+  if (name > SHOWFILE_PART_SIZE - 1 || dos->size() - name > SHOWFILE_PART_SIZE - 1) {
+    *problem = "Dorvik ignores it: its name is longer than the 127 characters Dorvik takes";
+    return std::nullopt;
+  }
   return DosName{dos->substr(0, name), dos->substr(name)};
 }
 
