@@ -5,11 +5,12 @@
 #include <strings.h>
 
 #include "host/record/writers.h"
+#include "win16/run.h"
 
 namespace record {
 
 bool FrameWriter::FailErrno(const std::string& path) {
-  return Fail(path + ": " + std::strerror(errno));
+  return Fail(run::EscapeText(path) + ": " + std::strerror(errno));
 }
 
 std::optional<Format> FormatOf(const std::string& out) {
@@ -27,7 +28,7 @@ std::unique_ptr<FrameWriter> OpenFrameWriter(const std::string& out, int width, 
                                              std::string* error) {
   std::optional<Format> format = FormatOf(out);
   if (!format) {
-    *error = out + ": " + kFormatsText;
+    *error = run::EscapeText(out) + ": " + kFormatsText;
     return nullptr;
   }
   switch (*format) {

@@ -13,6 +13,7 @@
 
 #include "host/record/duration_units.h"
 #include "host/record/writers.h"
+#include "win16/run.h"
 
 namespace record {
 namespace {
@@ -85,10 +86,11 @@ class GifWriter final : public FrameWriter {
 
   bool AddFrame(const run::RgbImage& frame, const RECT& changed, int64_t durationMs) override {
     IndexedPart part = Index(frame, changed);
-    if (part.colours.empty()) return Fail(path_ + ": out of memory");
+    if (part.colours.empty()) return Fail(run::EscapeText(path_) + ": out of memory");
     if (part.reduced && !toldReduced_) {
       toldReduced_ = true;
-      Notice(path_ + ": frames with more than 256 colours are reduced to 256 (median cut)");
+      Notice(run::EscapeText(path_) +
+             ": frames with more than 256 colours are reduced to 256 (median cut)");
     }
     int64_t delay = units_.Take(durationMs);
     if (!PutPart(part, changed, std::min<int64_t>(delay, kLongestDelay))) return false;
@@ -135,7 +137,7 @@ class GifWriter final : public FrameWriter {
 
   bool GifFailed(int error) {
     if (error == E_GIF_ERR_WRITE_FAILED) return FailErrno(path_);
-    return Fail(path_ + ": " + GifErrorString(error));
+    return Fail(run::EscapeText(path_) + ": " + GifErrorString(error));
   }
 
   std::string path_;
@@ -151,14 +153,14 @@ std::unique_ptr<FrameWriter> OpenGif(const std::string& path, int width, int hei
                                      std::string* error) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    *error = path + ": " + std::strerror(errno);
+    *error = run::EscapeText(path) + ": " + std::strerror(errno);
     return nullptr;
   }
   int code = 0;
   GifFileType* gif = EGifOpen(file, WriteToFile, &code);
   if (!gif) {
     std::fclose(file);
-    *error = path + ": " + GifErrorString(code);
+    *error = run::EscapeText(path) + ": " + GifErrorString(code);
     return nullptr;
   }
   auto writer = std::make_unique<GifWriter>(path, file, gif);
@@ -168,7 +170,7 @@ std::unique_ptr<FrameWriter> OpenGif(const std::string& path, int width, int hei
       EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK ||
       EGifPutExtensionBlock(gif, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK) {
-    *error = path + ": " + std::strerror(errno);
+    *error = run::EscapeText(path) + ": " + std::strerror(errno);
     return nullptr;
   }
   return writer;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/record/writers.h"
+#include "win16/run.h"
 
 namespace record {
 namespace {
@@ -57,13 +58,13 @@ std::unique_ptr<FrameWriter> OpenPngFolder(const std::string& dir, std::string* 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    *error = dir + ": " + ec.message();
+    *error = run::EscapeText(dir) + ": " + ec.message();
     return nullptr;
   }
   std::string list = (std::filesystem::path(dir) / "frames.txt").string();
   FILE* file = std::fopen(list.c_str(), "w");
   if (!file) {
-    *error = list + ": " + std::strerror(errno);
+    *error = run::EscapeText(list) + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::make_unique<PngFolderWriter>(dir, file);

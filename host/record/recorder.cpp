@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "windows.h"
+#include "win16/run.h"
 
 namespace record {
 namespace {
@@ -45,7 +46,7 @@ std::unique_ptr<Recorder> Recorder::Start(HWND hwnd, const std::string& out,
                                           std::optional<int64_t> plannedMs, std::string* error) {
   run::RgbImage first = run::CaptureWindow(hwnd);
   if (first.width == 0) {
-    *error = out + ": the host window shows nothing to record";
+    *error = run::EscapeText(out) + ": the host window shows nothing to record";
     return nullptr;
   }
   auto writer = OpenFrameWriter(out, first.width, first.height, error);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/record/writers.h"
+#include "win16/run.h"
 
 namespace record {
 namespace {
@@ -78,7 +79,8 @@ class WebpWriter final : public FrameWriter {
  private:
   bool Encode(const run::RgbImage& frame, const RECT& part, std::vector<uint8_t>* out) {
     WebPPicture picture;
-    if (!WebPPictureInit(&picture)) return Fail(path_ + ": libwebp is not the version built for");
+    if (!WebPPictureInit(&picture))
+      return Fail(run::EscapeText(path_) + ": libwebp is not the version built for");
     WebPMemoryWriter memory;
     WebPMemoryWriterInit(&memory);
     picture.use_argb = 1;
@@ -92,7 +94,7 @@ class WebpWriter final : public FrameWriter {
     if (ok) out->assign(memory.mem, memory.mem + memory.size);
     WebPMemoryWriterClear(&memory);
     WebPPictureFree(&picture);
-    return ok || Fail(path_ + ": the frame cannot be encoded (libwebp error " +
+    return ok || Fail(run::EscapeText(path_) + ": the frame cannot be encoded (libwebp error " +
                       std::to_string(picture.error_code) + ")");
   }
 
@@ -129,8 +131,8 @@ class WebpWriter final : public FrameWriter {
   }
 
   bool MuxFailed(WebPMuxError error) {
-    if (error == WEBP_MUX_MEMORY_ERROR) return Fail(path_ + ": out of memory");
-    return Fail(path_ + ": the frames cannot be assembled (libwebp mux error " +
+    if (error == WEBP_MUX_MEMORY_ERROR) return Fail(run::EscapeText(path_) + ": out of memory");
+    return Fail(run::EscapeText(path_) + ": the frames cannot be assembled (libwebp mux error " +
                 std::to_string(error) + ")");
   }
 
@@ -151,19 +153,19 @@ std::unique_ptr<FrameWriter> OpenWebp(const std::string& path, int width, int he
                                       std::string* error) {
   WebPConfig config;
   if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 3)) {
-    *error = path + ": libwebp is not the version built for";
+    *error = run::EscapeText(path) + ": libwebp is not the version built for";
     return nullptr;
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    *error = path + ": " + std::strerror(errno);
+    *error = run::EscapeText(path) + ": " + std::strerror(errno);
     return nullptr;
   }
   WebPMux* mux = WebPMuxNew();
   if (!mux || WebPMuxSetCanvasSize(mux, width, height) != WEBP_MUX_OK) {
     WebPMuxDelete(mux);
     std::fclose(file);
-    *error = path + ": the WebP muxer cannot be made";
+    *error = run::EscapeText(path) + ": the WebP muxer cannot be made";
     return nullptr;
   }
   return std::make_unique<WebpWriter>(path, file, mux, config);

@@ -80,6 +80,8 @@ TEST(LiveControlErrors, AnswersEchoTheHostsTextEscaped) {
       {"activate w\xe7\x94", {"error 11 no host window \"w\\xe7\\x94\""}},
       {"snapshot-screen /no/such/\r/x.png",
        {"error 12 /no/such/\\r/x.png: No such file or directory"}},
+      {"attach", {"result attach 0", "ok 13"}},
+      {"record /no/such/\r/x.gif", {"error 14 /no/such/\\r/x.gif: No such file or directory"}},
   };
   for (bool socket : {false, true}) {
     SCOPED_TRACE(socket ? "socket" : "standard streams");
