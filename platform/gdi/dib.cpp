@@ -90,27 +90,6 @@ bool DecodeRle(const DibFormat& f, const uint8_t* data, std::vector<uint8_t>& in
   return true;  // data ended without its end mark: what was there stays
 }
 
-// The value of pixel x of an uncompressed row: an index, or an RGB colour.
-uint32_t RowValue(const uint8_t* row, int bits, int x) {
-  switch (bits) {
-    case 1:
-      return row[x >> 3] >> (7 - (x & 7)) & 1;
-    case 4:
-      return x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8:
-      return row[x];
-    case 16: {
-      uint32_t w = Get16(row + 2 * x);
-      uint32_t r = w >> 10 & 0x1F, g = w >> 5 & 0x1F, b = w & 0x1F;
-      return RGB(r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2);
-    }
-    case 24:
-      return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    default:
-      return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-  }
-}
-
 }  // namespace
 
 bool ReadDibFormat(const void* info, UINT usage, DibFormat& f, size_t available) {
@@ -195,19 +174,12 @@ std::array<uint32_t, 256> IndexPixels(const DibFormat& f, const DeviceContext* d
 // an RGB value never changes during one conversion); 24-bit rows onto the
 // 24-bit surface are the same bytes, onto the 16-bit surface RgbRowTo565's.
 
-template <int Bpp>
-void Store(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  if constexpr (Bpp >= 2) p[1] = static_cast<uint8_t>(v >> 8);
-  if constexpr (Bpp == 3) p[2] = static_cast<uint8_t>(v >> 16);
-}
-
 // The colour indexes of an uncompressed row of 1, 4 or 8 bits, a byte each:
 // 8-bit rows as they are, narrower ones widened into `wide`.
 const uint8_t* RowIndexes(const uint8_t* row, int bits, int width, std::vector<uint8_t>& wide) {
   if (bits == 8) return row;
   wide.resize(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x) wide[x] = static_cast<uint8_t>(RowValue(row, bits, x));
+  for (int x = 0; x < width; ++x) wide[x] = static_cast<uint8_t>(DibRowValue(row, bits, x));
   return wide.data();
 }
 
@@ -225,13 +197,13 @@ class MatchCache {
   template <int Bits>
   void Row(const uint8_t* row, int width, uint8_t* out) {
     if (!grid_) {
-      for (int x = 0; x < width; ++x) out[x] = Match(RowValue(row, Bits, x));
+      for (int x = 0; x < width; ++x) out[x] = Match(DibRowValue(row, Bits, x));
       return;
     }
     if constexpr (Bits == 16) {  // the grid takes bytes: blue, green, red
       colours_.resize(static_cast<size_t>(width) * 3);
       for (int x = 0; x < width; ++x) {
-        COLORREF c = RowValue(row, Bits, x);
+        COLORREF c = DibRowValue(row, Bits, x);
         colours_[3 * x] = GetBValue(c), colours_[3 * x + 1] = GetGValue(c);
         colours_[3 * x + 2] = GetRValue(c);
       }
@@ -271,13 +243,9 @@ void ColourRow(const uint8_t* row, int width, bool streamed, MatchCache* cache, 
     cache->Row<Bits>(row, width, out);
   } else {
     for (int x = 0; x < width; ++x) {
-      COLORREF c = RowValue(row, Bits, x);
-      uint32_t v;
-      if constexpr (Bpp == 3)
-        v = GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16;
-      else  // RgbToPixel's 5-6-5 form
-        v = (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
-      Store<Bpp>(out + x * Bpp, v);
+      COLORREF c = DibRowValue(row, Bits, x);
+      uint32_t r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      StorePixel<Bpp>(out + x * Bpp, Bpp == 3 ? Pixel888(r, g, b) : Pixel565(r, g, b));
     }
   }
 }
@@ -360,7 +328,7 @@ bool DibToSurfacePerPixel(const DibFormat& f, const uint8_t* bits, int first, in
     if (y >= s.height) continue;
     const uint8_t* row = bits + static_cast<size_t>(i) * f.stride;
     for (int x = 0; x < width; ++x) {
-      uint32_t v = RowValue(row, f.bits, x);
+      uint32_t v = DibRowValue(row, f.bits, x);
       WritePixel(s, x, y, f.bits <= 8 ? table[v] : matcher.Match(v));
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/objects.h"
+#include "win16/little_endian.h"
 
 namespace gdi {
 
@@ -58,6 +59,54 @@ void SurfaceToDib(const DibFormat& f, const DibTable& table, const Surface& s, i
 // The same one pixel at a time: the reference for the fast paths.
 void SurfaceToDibPerPixel(const DibFormat& f, const DibTable& table, const Surface& s, int first,
                           int count, uint8_t* out);
+
+// One pixel x of an uncompressed DIB row of `bits` bits a pixel: up to 8 bits
+// an index, else an RGB colour (16-bit rows are 5-5-5, widened by repeating
+// each field's top bits below it). PutDibRowValue adds an index to a row of
+// zeroes, or writes a colour.
+inline uint32_t DibRowValue(const uint8_t* row, int bits, int x) {
+  switch (bits) {
+    case 1:
+      return row[x >> 3] >> (7 - (x & 7)) & 1;
+    case 4:
+      return x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case 8:
+      return row[x];
+    case 16: {
+      uint32_t w = le::Get16(row + 2 * x);
+      uint32_t r = w >> 10 & 0x1F, g = w >> 5 & 0x1F, b = w & 0x1F;
+      return RGB(r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2);
+    }
+    case 24:
+      return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default:
+      return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+  }
+}
+inline void PutDibRowValue(uint8_t* row, int bits, int x, uint32_t v) {
+  switch (bits) {
+    case 1:
+      row[x >> 3] |= static_cast<uint8_t>(v << (7 - (x & 7)));
+      break;
+    case 4:
+      row[x >> 1] |= static_cast<uint8_t>(x & 1 ? v : v << 4);
+      break;
+    case 8:
+      row[x] = static_cast<uint8_t>(v);
+      break;
+    case 16:
+      le::Put16(row + 2 * x,
+                (GetRValue(v) >> 3) << 10 | (GetGValue(v) >> 3) << 5 | GetBValue(v) >> 3);
+      break;
+    default: {
+      uint8_t* p = row + (bits / 8) * x;
+      p[0] = GetBValue(v);
+      p[1] = GetGValue(v);
+      p[2] = GetRValue(v);
+      if (bits == 32) p[3] = 0;
+    }
+  }
+}
 
 // A bitmap of the display from a packed DIB of size bytes (header, colour
 // table, pixels) through the default palette; 0 if it cannot be honoured or

@@ -22,14 +22,10 @@
 #include "gdi/rgb_rows.h"
 #include "gdi/static_colors.h"
 #include "gdi/surface.h"
+#include "win16/little_endian.h"
 
 namespace gdi {
 namespace {
-
-void Write16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 DibTable MakeTable(const DeviceContext* dc, int bits, int sourceDepth) {
   DibTable t;
@@ -55,31 +51,6 @@ DibTable MakeTable(const DeviceContext* dc, int bits, int sourceDepth) {
   }
   t.colors.resize(n, PALETTEENTRY{0, 0, 0, 0});
   return t;
-}
-
-void PutValue(uint8_t* row, int bits, int x, uint32_t v) {
-  switch (bits) {
-    case 1:
-      row[x >> 3] |= static_cast<uint8_t>(v << (7 - (x & 7)));
-      break;
-    case 4:
-      row[x >> 1] |= static_cast<uint8_t>(x & 1 ? v : v << 4);
-      break;
-    case 8:
-      row[x] = static_cast<uint8_t>(v);
-      break;
-    case 16:
-      Write16(row + 2 * x,
-              (GetRValue(v) >> 3) << 10 | (GetGValue(v) >> 3) << 5 | GetBValue(v) >> 3);
-      break;
-    default: {
-      uint8_t* p = row + (bits / 8) * x;
-      p[0] = GetBValue(v);
-      p[1] = GetGValue(v);
-      p[2] = GetRValue(v);
-      if (bits == 32) p[3] = 0;
-    }
-  }
 }
 
 // The DIB value of one surface pixel: an RGB colour above 8 bits, else a
@@ -138,7 +109,7 @@ void FastRow(const uint8_t* in, int width, const std::array<COLORREF, 256>& valu
     const COLORREF* wide = Bpp == 2 ? Rgb565Colors().data() : nullptr;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = in + x * Bpp;
-      PutValue(out, Bits, x, SurfaceRgb<Bpp>(p, values, wide));
+      PutDibRowValue(out, Bits, x, SurfaceRgb<Bpp>(p, values, wide));
     }
   }
 }
@@ -185,7 +156,7 @@ void SurfaceToDibPerPixel(const DibFormat& f, const DibTable& table, const Surfa
     std::memset(row, 0, f.stride);
     if (y >= s.height) continue;
     for (int x = 0; x < std::min(f.width, s.width); ++x)
-      PutValue(row, f.bits, x, values.Of(ReadPixel(s, x, y)));
+      PutDibRowValue(row, f.bits, x, values.Of(ReadPixel(s, x, y)));
   }
 }
 
@@ -247,7 +218,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanLines, void* 
     for (size_t i = 0; i < table.colors.size() && i < room; ++i) {
       const PALETTEENTRY& c = table.colors[i];
       if (usage == DIB_PAL_COLORS) {
-        Write16(e, static_cast<uint32_t>(i));
+        le::Put16(e, static_cast<uint32_t>(i));
         e += 2;
       } else {
         e[0] = c.peBlue;

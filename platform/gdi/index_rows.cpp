@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
+#include "gdi/surface.h"
+
 namespace gdi {
 namespace {
 
 template <int Bpp>
 void PlainRow(const std::array<uint32_t, 256>& pixels, const uint8_t* row, int width,
               uint8_t* out) {
-  for (int x = 0; x < width; ++x, out += Bpp) {
-    uint32_t v = pixels[row[x]];
-    out[0] = static_cast<uint8_t>(v);
-    if constexpr (Bpp >= 2) out[1] = static_cast<uint8_t>(v >> 8);
-    if constexpr (Bpp == 3) out[2] = static_cast<uint8_t>(v >> 16);
-  }
+  for (int x = 0; x < width; ++x, out += Bpp) StorePixel<Bpp>(out, pixels[row[x]]);
 }
 
 #if defined(__x86_64__)

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "gdi/surface.h"
+
 namespace gdi {
 namespace {
 
@@ -12,7 +14,7 @@ static_assert(std::endian::native == std::endian::little, "pixels are stored as 
 // One word store a pixel and no branch, which the compiler vectorises.
 void PlainRow(const uint8_t* row, int width, uint8_t* out) {
   for (int x = 0; x < width; ++x, row += 3, out += 2) {
-    uint16_t v = static_cast<uint16_t>((row[2] >> 3) << 11 | (row[1] >> 2) << 5 | row[0] >> 3);
+    auto v = static_cast<uint16_t>(Pixel565(row[2], row[1], row[0]));
     std::memcpy(out, &v, 2);
   }
 }

@@ -18,9 +18,9 @@ uint32_t RgbToPixel(int depth, COLORREF rgb) {
   uint32_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
   switch (depth) {
     case 24:
-      return b | g << 8 | r << 16;
+      return Pixel888(r, g, b);
     case 16:
-      return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+      return Pixel565(r, g, b);
     case 8:
       return NearestStaticIndex(rgb);
     default:

@@ -11,6 +11,27 @@
 namespace gdi {
 
 inline int BytesPerPixel(int depth) { return depth <= 8 ? 1 : depth / 8; }
+
+// The pixel of red, green and blue bytes on the 24-bit and the 16-bit display.
+constexpr uint32_t Pixel888(uint32_t r, uint32_t g, uint32_t b) { return b | g << 8 | r << 16; }
+constexpr uint32_t Pixel565(uint32_t r, uint32_t g, uint32_t b) {
+  return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+}
+
+// A pixel value of Bpp bytes (1 to 3) in memory, lowest byte first.
+template <int Bpp>
+inline uint32_t LoadPixel(const uint8_t* p) {
+  uint32_t v = p[0];
+  if constexpr (Bpp >= 2) v |= uint32_t{p[1]} << 8;
+  if constexpr (Bpp == 3) v |= uint32_t{p[2]} << 16;
+  return v;
+}
+template <int Bpp>
+inline void StorePixel(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  if constexpr (Bpp >= 2) p[1] = static_cast<uint8_t>(v >> 8);
+  if constexpr (Bpp == 3) p[2] = static_cast<uint8_t>(v >> 16);
+}
 // A surface of zeroes, or (not `zeroed`) of bytes the caller writes whole
 // before anything reads them.
 Surface MakeSurface(int width, int height, int depth, bool zeroed = true);
@@ -20,11 +41,11 @@ inline uint32_t ReadPixel(const Surface& s, int x, int y) {
   const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * BytesPerPixel(s.depth)];
   switch (s.depth) {
     case 24:
-      return p[0] | p[1] << 8 | p[2] << 16;
+      return LoadPixel<3>(p);
     case 16:
-      return p[0] | p[1] << 8;
+      return LoadPixel<2>(p);
     default:
-      return p[0];
+      return LoadPixel<1>(p);
   }
 }
 
@@ -32,13 +53,11 @@ inline void WritePixel(Surface& s, int x, int y, uint32_t v) {
   uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * BytesPerPixel(s.depth)];
   switch (s.depth) {
     case 24:
-      p[2] = static_cast<uint8_t>(v >> 16);
-      [[fallthrough]];
+      return StorePixel<3>(p, v);
     case 16:
-      p[1] = static_cast<uint8_t>(v >> 8);
-      [[fallthrough]];
+      return StorePixel<2>(p, v);
     default:
-      p[0] = static_cast<uint8_t>(v);
+      return StorePixel<1>(p, v);
   }
 }
 
