@@ -60,7 +60,7 @@ int Run(const std::vector<std::string>& args) {
 // The page calls this once, asynchronously: it returns when the run ends.
 extern "C" EMSCRIPTEN_KEEPALIVE int dorvik_run(int argc, char** argv) {
   try {
-    return Run(std::vector<std::string>(argv, argv + argc));
+    return Run(std::vector<std::string>(argv + 1, argv + argc));  // after the program name
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dorvik: %s\n", e.what());
     return 2;

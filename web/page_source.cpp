@@ -62,6 +62,17 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// With a window the run asks for steps without blocking, and goes on serving
+// the window when none has come. It waits here until the page wakes it (a
+// command, input) or the next timer is due: an idle page takes no time.
+host::StepSource::Next WaitWithWindow() {
+  std::optional<int> delay;
+  if (std::optional<DWORD> due = run::NextTimerDue())
+    delay = static_cast<int32_t>(*due - GetCurrentTime());
+  display::WaitForPage(delay);
+  return host::StepSource::Next::NotYet;
+}
+
 }  // namespace
 
 // "snapshot PATH": the host window's picture as the `snapshot` command writes
@@ -90,7 +101,7 @@ host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
     std::string text, reason;
     switch (TakeItem(&text)) {
       case kNone:
-        if (!block) return Next::NotYet;
+        if (!block) return WaitWithWindow();
         display::WaitForPage(std::nullopt);
         continue;
       case kRequest:

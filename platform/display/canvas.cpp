@@ -27,6 +27,7 @@ EM_JS(void, dorvik_page_wait, (int delayMs), {
     var done = function() {
       if (timer) clearTimeout(timer);
       page.wake = null;
+      page.resumes++;
       wakeUp();
     };
     if (page.pending()) return setTimeout(done, 0);
@@ -181,6 +182,7 @@ bool HandleNext(bool* input) {
 }  // namespace
 
 void WaitForPage(std::optional<int> delayMs) {
+  Present(false);
   dorvik_page_wait(delayMs ? std::max(0, *delayMs) : -1);
 }
 
@@ -215,7 +217,7 @@ void Serve(std::optional<uint32_t> until) {
   if (!handled) {
     std::optional<int> delay;
     if (until) delay = static_cast<int32_t>(*until - runtime::NowMs());
-    WaitForPage(delay);
+    dorvik_page_wait(delay ? std::max(0, *delay) : -1);
     while (!input && HandleNext(&input)) {
     }
   }

@@ -6,8 +6,9 @@
 
 namespace display {
 
-// Hands the page back its event loop until the page wakes the run or, with a
-// delay, until that many milliseconds have passed.
+// Shows the screen in the canvas if it changed, then hands the page back its
+// event loop until the page wakes the run or, with a delay, until that many
+// milliseconds have passed.
 void WaitForPage(std::optional<int> delayMs);
 
 }  // namespace display

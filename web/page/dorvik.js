@@ -19,6 +19,8 @@
 //   snapshot()      resolves to the PNG bytes of the host window
 //   openFiles(files) File objects into a new folder, shown as if dropped
 //   scale(step)     one whole step larger (+1) or smaller (-1)
+//   resumes         how often the run has gone on after waiting for the page
+//                   (an idle page: not at all)
 //   stop()          ends the commands: Dorvik is closed and the run ends
 //   exited          resolves to the run's exit status
 (function (global) {
@@ -86,6 +88,7 @@
       this.commands = [];    // {lines, resolve} of the commands not yet answered
       this.requests = [];    // {resolve} of the requests not yet served
       this.currentScale = 1;
+      this.resumes = 0;      // how often the run went on after waiting
       this.onEvent = options.onEvent || null;
       this.onLine = options.onLine || null;
       this.onTitle = options.onTitle ||
@@ -270,6 +273,7 @@
       },
       scale(step) { page.queue([kScale, step > 0 ? 1 : -1]); },
       get currentScale() { return page.currentScale; },
+      get resumes() { return page.resumes; },
       stop() { page.post({ end: true }); return exited; },
     };
     return running;

@@ -1,0 +1,152 @@
+// The page itself, in real time in headless Chromium: the demo animates, the
+// About box opens and closes while the page goes on painting, dropped and
+// opened files are shown and walked through, the title and the scale follow,
+// an idle page does not run, and the console stays free of errors.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert");
+const fs = require("node:fs");
+const path = require("node:path");
+const { serve, launch, openPage } = require("./browser.js");
+
+const top = path.resolve(__dirname, "../..");
+const web = process.env.DORVIK_WEB || path.join(top, "build/web");
+const pictures = path.join(top, "tests/fixtures/pictures");
+const moving = path.join(top, "tests/e2e/cases/anim-moving");
+
+let server, browser;
+before(async () => {
+  server = await serve({ "/": web + "/" });
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+// The page with the run started and showing what its title names.
+async function openIndex(query = "", title = "Dorvik- demo.rud") {
+  const page = await openPage(browser, server.url + "/index.html" + query);
+  await page.waitForFunction((t) => window.dorvik && document.title === t, {}, title);
+  return page;
+}
+
+function canvasPixels(page) {
+  return page.evaluate(() => document.getElementById("screen").toDataURL());
+}
+
+function sawEvent(page, pattern) {
+  return page.waitForFunction((p) => window.dorvikEvents.some((l) => new RegExp(p).test(l)), {},
+                              pattern);
+}
+
+// Files of the host given to the page's "Open files" button, in this order.
+async function openFiles(page, files) {
+  const input = await page.$("#open");
+  await input.uploadFile(...files);
+}
+
+// Files dropped onto the page as a user drops them.
+function dropFiles(page, files) {
+  return page.evaluate((files) => {
+    const data = new DataTransfer();
+    for (const [name, bytes] of files) data.items.add(new File([new Uint8Array(bytes)], name));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true,
+                                                         cancelable: true }));
+  }, files.map(([name, bytes]) => [name, Array.from(bytes)]));
+}
+
+async function closePage(page) {
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+}
+
+test("the demo animates and the page's title is the window's", async () => {
+  const page = await openIndex();
+  const first = await canvasPixels(page);
+  await page.waitForFunction((f) => document.getElementById("screen").toDataURL() !== f, {}, first);
+  await closePage(page);
+});
+
+test("F1 opens the About box and Escape closes it while the page goes on painting", async () => {
+  const page = await openIndex();
+  await page.evaluate(() => {
+    window.frames = 0;
+    const count = () => { window.frames++; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+  });
+  await page.focus("#screen");
+  await page.keyboard.press("F1");
+  await sawEvent(page, '^dialog "About Dorvik"');
+  const frames = await page.evaluate(() => window.frames);
+  await page.waitForFunction((n) => window.frames > n + 10, {}, frames);
+  assert.ok(!(await page.evaluate(() => window.dorvikEvents.some((l) => l.startsWith("dialog-end")))));
+  await page.keyboard.press("Escape");
+  await sawEvent(page, '^dialog-end "About Dorvik"');
+  await closePage(page);
+});
+
+test("a dropped broken file gives its message box and the picture shown stays", async () => {
+  const page = await openIndex();
+  await openFiles(page, [path.join(pictures, "bm24-info.bmp")]);
+  await page.waitForFunction(() => document.title === "Dorvik- bm24-info.bmp");
+  const before = Buffer.from(await page.evaluate(async () => Array.from(await dorvik.snapshot())));
+  await dropFiles(page, [["broken.bmp", Buffer.from("BM this is no bitmap")]]);
+  await sawEvent(page, "^messagebox ");
+  await page.focus("#screen");
+  await page.keyboard.press("Enter");
+  await sawEvent(page, "^answer ");
+  const after = Buffer.from(await page.evaluate(async () => Array.from(await dorvik.snapshot())));
+  assert.ok(after.equals(before), "the host window shows the picture it showed before");
+  await closePage(page);
+});
+
+test("a scene opened with its frames plays, and Space walks to the next file", async () => {
+  const page = await openIndex();
+  const files = ["moving.rud", "back.bmp", "m1.bmp", "m2.bmp", "m3.bmp"].map((f) => path.join(moving, f));
+  await openFiles(page, files);
+  await page.waitForFunction(() => document.title === "Dorvik- moving.rud");
+  const first = await canvasPixels(page);
+  await page.waitForFunction((f) => document.getElementById("screen").toDataURL() !== f, {}, first);
+  await page.focus("#screen");
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => document.title === "Dorvik- back.bmp");
+  await page.keyboard.press("Backspace");
+  await page.waitForFunction(() => document.title === "Dorvik- moving.rud");
+  await closePage(page);
+});
+
+test("the scale buttons and Ctrl+Plus and Ctrl+Minus scale the canvas by whole steps", async () => {
+  const page = await openIndex();
+  const width = () => page.evaluate(() => parseInt(document.getElementById("screen").style.width));
+  const height = () => page.evaluate(() => document.getElementById("screen").height);
+  const one = await width();
+  assert.strictEqual(one, await page.evaluate(() => document.getElementById("screen").width));
+  await page.click("#larger");
+  await page.waitForFunction((w) => parseInt(document.getElementById("screen").style.width) === 2 * w, {}, one);
+  await page.focus("#screen");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Equal");
+  await page.keyboard.up("Control");
+  await page.waitForFunction((w) => parseInt(document.getElementById("screen").style.width) === 3 * w, {}, one);
+  await page.click("#smaller");
+  await page.click("#smaller");
+  await page.waitForFunction((w) => parseInt(document.getElementById("screen").style.width) === w, {}, one);
+  assert.ok((await height()) > 0);
+  assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering), "pixelated");
+  await closePage(page);
+});
+
+test("?show= shows a file of the page's folder, and a still picture leaves the run waiting", async () => {
+  const page = await openIndex("?show=village.pic", "Dorvik- village.pic");
+  // Once the picture is shown and the page has painted, nothing wakes the run.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const resumes = await page.evaluate(() => dorvik.resumes);
+  await page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const count = () => (++n === 30 ? done() : requestAnimationFrame(count));
+    requestAnimationFrame(count);
+  }));
+  assert.strictEqual(await page.evaluate(() => dorvik.resumes), resumes);
+  await closePage(page);
+});
