@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tools/common/code_page.h"
 #include "win16/run.h"
 
 namespace host {
@@ -12,8 +13,7 @@ bool Fits(const std::string& dos) { return dos.size() <= kDosPathMax; }
 }  // namespace
 
 std::optional<std::string> NameProblem(const std::string& hostPath) {
-  if (run::Utf8ToCp932(std::filesystem::path(hostPath).filename().string())) return std::nullopt;
-  return run::QuoteUtf8(hostPath) + " cannot be written in code page 932";
+  return tools::Cp932Problem(std::filesystem::path(hostPath).filename().string(), hostPath);
 }
 
 std::optional<std::string> DosPathOf(const std::string& hostPath, const std::string& startDir,

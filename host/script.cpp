@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "host/record/frame_writer.h"
+#include "tools/common/code_page.h"
 #include "tools/common/whole_number.h"
 #include "win16/run.h"
 #include "windows.h"
@@ -176,8 +177,7 @@ class Parser {
   // The rest of the line, which must be written in code page 932.
   bool Text(std::string* text) {
     if (line_.rest.empty()) return Fail(std::string(CommandName(step_->command)) + " needs a text");
-    if (!run::Utf8ToCp932(line_.rest))
-      return Fail(run::QuoteUtf8(line_.rest) + " cannot be written in code page 932");
+    if (std::optional<std::string> problem = tools::Cp932Problem(line_.rest)) return Fail(*problem);
     *text = line_.rest;
     return true;
   }

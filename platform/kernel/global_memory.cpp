@@ -11,7 +11,6 @@
 #include "kernel/kernel_parts.h"
 
 #include <algorithm>
-#include <new>
 
 #include "kernel/handle_table.h"
 #include "runtime/accounting.h"
@@ -25,8 +24,7 @@ namespace {
 constexpr int kMaxLocks = 255;
 
 struct Block {
-  runtime::FreshBytes data;  // empty for a block of 0 bytes
-  runtime::MemoryTicket memory;
+  runtime::CountedBytes data;  // no bytes for a block of 0 bytes
   UINT flags = 0;
   int locks = 0;
 };
@@ -48,14 +46,10 @@ using kernel::Heap;
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   if (testing_controls::ShouldFail(testing_controls::Fault::GlobalAlloc)) return 0;
   Block block;
-  if (bytes > runtime::CurrentMemoryLimits().block || !block.memory.Take(bytes)) return 0;
-  block.flags = flags;
-  try {
-    block.data =
-        runtime::FreshBytes(bytes, runtime::FreshAllocator<uint8_t>((flags & GMEM_ZEROINIT) != 0));
-  } catch (const std::bad_alloc&) {
+  if (bytes > runtime::CurrentMemoryLimits().block ||
+      !block.data.Allocate(bytes, (flags & GMEM_ZEROINIT) != 0))
     return 0;
-  }
+  block.flags = flags;
   HGLOBAL h = Heap().Add(std::move(block));
   if (h) runtime::CountCreated(runtime::ObjectKind::Global);
   return h;
@@ -65,7 +59,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
 void* GlobalLock(HGLOBAL h) {
   if (testing_controls::ShouldFail(testing_controls::Fault::GlobalLock)) return nullptr;
   Block* b = Heap().Find(h);
-  if (!b || b->data.empty()) return nullptr;
+  if (!b || b->data.size() == 0) return nullptr;
   if (b->locks < kernel::kMaxLocks) ++b->locks;
   return b->data.data();
 }
@@ -100,5 +94,5 @@ DWORD GlobalCompact(DWORD minFree) {
 UINT GlobalFlags(HGLOBAL h) {
   Block* b = Heap().Find(h);
   if (!b) return 0;
-  return UINT((b->flags & GMEM_DISCARDABLE) | (b->data.empty() ? 0x4000 : 0) | b->locks);
+  return UINT((b->flags & GMEM_DISCARDABLE) | (b->data.size() == 0 ? 0x4000 : 0) | b->locks);
 }

@@ -156,4 +156,28 @@ void MemoryTicket::Return() {
   bytes_ = 0;
 }
 
+bool CountedBytes::Allocate(uint64_t bytes, bool zeroed) {
+  Free();
+  if (bytes > SIZE_MAX || !memory_.Take(bytes)) return false;
+  if (bytes == 0) return true;
+  data_ = static_cast<uint8_t*>(AllocateFresh(static_cast<size_t>(bytes), zeroed));
+  if (!data_) memory_ = MemoryTicket();
+  return data_ != nullptr;
+}
+
+CountedBytes& CountedBytes::operator=(CountedBytes&& other) noexcept {
+  if (this != &other) {
+    Free();
+    data_ = std::exchange(other.data_, nullptr);
+    memory_ = std::move(other.memory_);
+  }
+  return *this;
+}
+
+void CountedBytes::Free() {
+  if (data_) FreeFresh(data_, static_cast<size_t>(memory_.Bytes()));
+  data_ = nullptr;
+  memory_ = MemoryTicket();
+}
+
 }  // namespace runtime

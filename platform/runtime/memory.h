@@ -73,11 +73,36 @@ class MemoryTicket {
   MemoryTicket(const MemoryTicket&) = delete;
   MemoryTicket& operator=(const MemoryTicket&) = delete;
   ~MemoryTicket() { Return(); }
+  uint64_t Bytes() const { return bytes_; }
 
  private:
   void Return();
   uint64_t bytes_ = 0;
   uint64_t run_ = 0;
+};
+
+// Fresh memory (AllocateFresh) of a fixed size, counted against the run's
+// total while it lives: a global block's bytes. Its size is kept once, by
+// its ticket. Move-only.
+class CountedBytes {
+ public:
+  CountedBytes() = default;
+  // False, holding nothing, when the bytes do not fit in what is left of the
+  // run's total or the system refuses them. Zeroes when `zeroed`.
+  bool Allocate(uint64_t bytes, bool zeroed);
+  CountedBytes(CountedBytes&& other) noexcept { *this = std::move(other); }
+  CountedBytes& operator=(CountedBytes&& other) noexcept;
+  CountedBytes(const CountedBytes&) = delete;
+  CountedBytes& operator=(const CountedBytes&) = delete;
+  ~CountedBytes() { Free(); }
+
+  uint8_t* data() const { return data_; }  // null for 0 bytes
+  uint64_t size() const { return memory_.Bytes(); }
+
+ private:
+  void Free();
+  uint8_t* data_ = nullptr;
+  MemoryTicket memory_;
 };
 
 }  // namespace runtime
