@@ -8,6 +8,7 @@
 
 #include "bench/goals.h"
 #include "picture/picture.h"
+#include "tests/support/plain_lzss.h"
 #include "tools/picpack/encoders.h"
 
 namespace {
@@ -54,40 +55,6 @@ Bytes Picture(Look look, int side) {
   return image;
 }
 
-// The textbook LZSS decoder of the same format: flag bits from the lowest,
-// 12-bit ring positions, lengths of 4 bits + 3, a ring written from 4078.
-// `out` has room for one match beyond outSize.
-LONG PlainLzss(const BYTE* in, LONG inSize, BYTE* out, LONG outSize, BYTE* ring) {
-  std::memset(ring, 0, LZSS_RING_SIZE - LZSS_MAX_MATCH);
-  unsigned r = LZSS_RING_START, flags = 0;
-  LONG p = 0, n = 0;
-  while (n < outSize) {
-    if (((flags >>= 1) & 0x100) == 0) {
-      if (p >= inSize) break;
-      flags = in[p++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (p >= inSize) break;
-      BYTE c = in[p++];
-      out[n++] = c;
-      ring[r] = c;
-      r = (r + 1) & 0xFFF;
-    } else {
-      if (p + 1 >= inSize) break;
-      unsigned pos = in[p] | ((in[p + 1] & 0xF0u) << 4);
-      unsigned len = (in[p + 1] & 0x0Fu) + LZSS_MIN_MATCH;
-      p += 2;
-      for (unsigned k = 0; k < len; k++) {
-        BYTE c = ring[(pos + k) & 0xFFF];
-        out[n++] = c;
-        ring[r] = c;
-        r = (r + 1) & 0xFFF;
-      }
-    }
-  }
-  return n;
-}
-
 struct LzssCase {
   Bytes image = Picture(Look::Mixed, kLzssSide);
   Bytes packed = picpack::EncodeLzss(image);
@@ -114,11 +81,13 @@ void BM_Lzss_Plain(benchmark::State& state) {
   const LzssCase& c = Lzss();
   Bytes out(kLzssImage + LZSS_MAX_MATCH);
   static BYTE ring[LZSS_RING_SIZE];
-  PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(), kLzssImage, ring);
+  testsupport::PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(),
+                         kLzssImage, ring);
   if (!std::equal(c.image.begin(), c.image.end(), out.begin()))
     state.SkipWithError("the plain decoder does not give the image back");
   for (auto _ : state) {
-    PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(), kLzssImage, ring);
+    testsupport::PlainLzss(c.packed.data(), static_cast<LONG>(c.packed.size()), out.data(),
+                           kLzssImage, ring);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kLzssImage);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/support/plain_lzss.h"
 
 namespace {
 
@@ -186,33 +187,6 @@ void PlainRunTable(BYTE* out, LONG outSize, const BYTE* in, LONG inSize, const B
 
 using Ring = std::array<BYTE, LZSS_RING_SIZE>;
 
-LONG PlainLzss(const BYTE* in, LONG inSize, BYTE* out, LONG outSize, Ring& ring) {
-  std::fill(ring.begin(), ring.end() - LZSS_MAX_MATCH, 0);
-  LONG p = 0, n = 0, r = LZSS_RING_START;
-  unsigned flags = 0;
-  auto put = [&](BYTE b) {
-    out[n++] = b;
-    ring[r] = b;
-    r = (r + 1) & 0xFFF;
-  };
-  while (n < outSize) {
-    if (((flags >>= 1) & 0x100) == 0) {
-      if (p >= inSize) break;
-      flags = in[p++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (p >= inSize) break;
-      put(in[p++]);
-      continue;
-    }
-    if (p + 1 >= inSize) break;
-    LONG pos = in[p] | ((in[p + 1] & 0xF0) << 4), len = (in[p + 1] & 0x0F) + 3;
-    p += 2;
-    for (LONG k = 0; k < len && n < outSize; k++) put(ring[(pos + k) & 0xFFF]);
-  }
-  return n;
-}
-
 // Streams of the kinds that reach every path: random bytes; mostly matches
 // (flag bytes with few bits) at positions near the current one, near the
 // ring's kept bytes or anywhere; long stretches of literals.
@@ -255,7 +229,7 @@ TEST(Unpackers, AgreeWithPlainDecodersOnRandomStreams) {
     in.resize(static_cast<size_t>(inSize));  // exactly as large as told: a read beyond is found
 
     Bytes expected(static_cast<size_t>(outSize), kFill), out(expected);
-    LONG plain = PlainLzss(in.data(), inSize, expected.data(), outSize, ring);
+    LONG plain = testsupport::PlainLzss(in.data(), inSize, expected.data(), outSize, ring.data());
     ASSERT_EQ(plain, DecodeLzss(in.data(), out.data(), inSize, outSize)) << "round " << round;
     ASSERT_EQ(expected, out) << "round " << round;
     ASSERT_TRUE(std::equal(ring.begin(), ring.end(), abLzssRing)) << "ring, round " << round;

@@ -44,6 +44,13 @@ class Dispatcher : public ::testing::Test {
     bMaskedDraw = masked;
     return LoadAndShowPicture(hMainWnd, scratchDos.c_str(), name.c_str());
   }
+  // base.bmp, a 24-bit picture, and keyed.pic to draw on it at (5, 6): 20 x 10
+  // pixels of RGB(30, 200, 10) whose left half is the key, RGB(255, 0, 255).
+  static void WriteBaseAndKeyed() {
+    RGBQUAD key = {255, 0, 255, 0}, colour = {10, 200, 30, 0};
+    Scratch("base.bmp", Picture24(60, 40));
+    Scratch("keyed.pic", MakeContainer(HalfKeyed(20, 10, colour, key), 0, 5, 6));
+  }
   static void ForgetCurrent() {
     if (hCurrentBitmap) DeleteObject(hCurrentBitmap);
     if (hCurrentPalette) DeleteObject(hCurrentPalette);
@@ -136,9 +143,7 @@ TEST_F(Dispatcher, PlainDrawLandsAtThePlacement) {
 }
 
 TEST_F(Dispatcher, MaskedDrawLeavesTheKeyOut) {
-  RGBQUAD key = {255, 0, 255, 0}, colour = {10, 200, 30, 0};
-  Scratch("base.bmp", Picture24(60, 40));
-  Scratch("keyed.pic", MakeContainer(HalfKeyed(20, 10, colour, key), 0, 5, 6));
+  WriteBaseAndKeyed();
   Reference b(ReadHostFile(scratchHost + "base.bmp"));
   ASSERT_EQ(0, Load("base.bmp"));
   HBITMAP before = hCurrentBitmap;
@@ -154,9 +159,7 @@ TEST_F(Dispatcher, MaskedDrawLeavesTheKeyOut) {
 }
 
 TEST_F(Dispatcher, FailedMaskedDrawKeepsTheCurrentPicture) {
-  RGBQUAD key = {255, 0, 255, 0}, colour = {10, 200, 30, 0};
-  Scratch("base.bmp", Picture24(60, 40));
-  Scratch("keyed.pic", MakeContainer(HalfKeyed(20, 10, colour, key), 0, 5, 6));
+  WriteBaseAndKeyed();
   Reference b(ReadHostFile(scratchHost + "base.bmp"));
   ASSERT_EQ(0, Load("base.bmp"));
   HBITMAP before = hCurrentBitmap;
