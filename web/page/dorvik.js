@@ -89,6 +89,8 @@
       this.requests = [];    // {resolve} of the requests not yet served
       this.currentScale = 1;
       this.resumes = 0;      // how often the run went on after waiting
+      this.pictureShown = false;  // the host has heard that Dorvik shows a picture
+      this.firstPictureAt = 0;
       this.onEvent = options.onEvent || null;
       this.onLine = options.onLine || null;
       this.onTitle = options.onTitle ||
@@ -100,6 +102,7 @@
     post(item) { this.inbox.push(item); this.nudge(); }
     queue(event) { this.events.push(event); this.nudge(); }
     show(rgb, width, height, scale) {
+      if (this.pictureShown && !this.firstPictureAt) this.firstPictureAt = performance.now();
       const c = this.canvas;
       if (c.width !== width) c.width = width;
       if (c.height !== height) c.height = height;
@@ -121,6 +124,7 @@
     }
     setTitle(title) { if (this.onTitle) this.onTitle(title); }
     event(line) {
+      if (line.startsWith("command 301 ")) this.pictureShown = true;
       if (this.onLine) this.onLine(line);
       if (this.commands.length) this.commands[0].lines.push(line);
       if (this.onEvent) this.onEvent(line);
@@ -274,6 +278,9 @@
       scale(step) { page.queue([kScale, step > 0 ? 1 : -1]); },
       get currentScale() { return page.currentScale; },
       get resumes() { return page.resumes; },
+      // When the canvas first showed a picture that Dorvik announced
+      // (performance.now(), from the page's navigation).
+      get firstPictureAt() { return page.firstPictureAt; },
       stop() { page.post({ end: true }); return exited; },
     };
     return running;
