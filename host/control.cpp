@@ -2,7 +2,7 @@
 
 namespace host {
 
-StepSource::Next ControlSource::Take(bool block, Step* step) {
+StepSource::Next ControlSource::NextStep(bool block, Step* step) {
   std::string line, reason;
   while (!channel_.Broken()) {
     switch (channel_.ReadLine(block, &line)) {
@@ -27,9 +27,9 @@ StepSource::Next ControlSource::Take(bool block, Step* step) {
   return Next::End;
 }
 
-void ControlSource::Fail(const Step&, const std::string& what) { error_ = what; }
+void ControlSource::StepFailed(const Step&, const std::string& what) { error_ = what; }
 
-void ControlSource::Done(const Step& step) {
+void ControlSource::StepSettled(const Step& step) {
   std::string n = std::to_string(step.line);
   channel_.WriteLine(error_.empty() ? "ok " + n : "error " + n + " " + error_);
 }

@@ -15,9 +15,9 @@ namespace host {
 class ControlSource : public StepSource {
  public:
   explicit ControlSource(ControlChannel& channel) : channel_(channel) {}
-  Next Take(bool block, Step* step) override;
-  void Fail(const Step& step, const std::string& what) override;
-  void Done(const Step& step) override;
+  Next NextStep(bool block, Step* step) override;
+  void StepFailed(const Step& step, const std::string& what) override;
+  void StepSettled(const Step& step) override;
   // A host that stopped reading ends the run with the failure status.
   bool Failed() const override { return channel_.Broken(); }
 

@@ -79,14 +79,14 @@ void LogTitle() {
 
 }  // namespace
 
-StepSource::Next ScriptSource::Take(bool, Step* step) {
+StepSource::Next ScriptSource::NextStep(bool, Step* step) {
   if (next_ == steps_.size()) return Next::End;
   *step = steps_[next_++];
   return Next::Step;
 }
 
 // Steps made from the options rather than a script have no line.
-void ScriptSource::Fail(const Step& step, const std::string& what) {
+void ScriptSource::StepFailed(const Step& step, const std::string& what) {
   failed_ = true;
   if (step.line > 0)
     std::fprintf(stderr, "dorvik: %s: line %d: %s\n", name_.c_str(), step.line, what.c_str());
@@ -113,7 +113,7 @@ bool Driver::Step() {
   AnswerLast();
   if (!sourceEnded_) {
     host::Step step;
-    switch (source_.Take(settings_.blockForSteps, &step)) {
+    switch (source_.NextStep(settings_.blockForSteps, &step)) {
       case StepSource::Next::Step: {
         unanswered_ = step;
         const host::Step* outer = fromSource_;
@@ -156,11 +156,11 @@ void Driver::Finish() {
 // The source hears that its step has run; a step is answered once.
 void Driver::AnswerLast() {
   if (std::optional<host::Step> done = std::exchange(unanswered_, std::nullopt))
-    source_.Done(*done);
+    source_.StepSettled(*done);
 }
 
 void Driver::Complain(const host::Step& step, const std::string& what) {
-  if (&step == fromSource_) return source_.Fail(step, what);
+  if (&step == fromSource_) return source_.StepFailed(step, what);
   failed_ = true;
   std::fprintf(stderr, "dorvik: %s\n", what.c_str());
 }

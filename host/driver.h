@@ -35,12 +35,12 @@ class StepSource {
   enum class Next { Step, NotYet, End };
   virtual ~StepSource() = default;
   // The next step. With block false, NotYet when none has come yet.
-  virtual Next Take(bool block, Step* step) = 0;
+  virtual Next NextStep(bool block, Step* step) = 0;
   // The step taken last cannot be carried out.
-  virtual void Fail(const Step& step, const std::string& what) = 0;
+  virtual void StepFailed(const Step& step, const std::string& what) = 0;
   // The system is idle again after the step taken last: every message it
   // caused has been handled, or a modal loop it opened waits for input.
-  virtual void Done(const Step&) {}
+  virtual void StepSettled(const Step&) {}
   // Dorvik raised a message box.
   virtual void BoxShown(const run::MessageBoxShown&) {}
   // A host window got WM_COMMAND from Dorvik with this command id.
@@ -55,8 +55,8 @@ class ScriptSource : public StepSource {
  public:
   explicit ScriptSource(std::vector<Step> steps, std::string name = {})
       : steps_(std::move(steps)), name_(std::move(name)) {}
-  Next Take(bool block, Step* step) override;
-  void Fail(const Step& step, const std::string& what) override;
+  Next NextStep(bool block, Step* step) override;
+  void StepFailed(const Step& step, const std::string& what) override;
   bool Failed() const override { return failed_; }
 
  private:
@@ -117,7 +117,7 @@ class Driver {
   DriverSettings settings_;
   std::deque<std::function<void()>> actions_;
   std::optional<DWORD> waitUntil_;
-  std::optional<host::Step> unanswered_;    // taken from the source, not yet Done
+  std::optional<host::Step> unanswered_;    // taken from the source, not yet settled
   const host::Step* fromSource_ = nullptr;  // the source's step being executed
   bool sourceEnded_ = false;
   bool closeSent_ = false;

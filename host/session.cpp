@@ -19,32 +19,47 @@
 namespace host {
 namespace {
 
-FILE* g_events = nullptr;
-
-// The event log goes to sink when given, else where the options say (a
-// snapshot written to standard output takes it from the event log).
-bool OpenEventLog(const Options& o, EventSink sink) {
-  std::optional<std::string> target = o.events;
-  if (!target && o.headless && o.snapshot != "-") target = "-";
-  if (!sink && target) {
-    g_events = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
-    if (!g_events) return false;
-    sink = [](const std::string& line) {
-      std::fputs(line.c_str(), g_events);
-      std::fputc('\n', g_events);
-      std::fflush(g_events);
-    };
+// The run's event log: to the sink when given, else where the options say (a
+// snapshot written to standard output takes it from the event log), else
+// nowhere. It is the platform's event sink for as long as it lives.
+class EventLog {
+ public:
+  EventLog(const Options& o, EventSink sink) : control_(o.control) {
+    std::optional<std::string> target = o.events;
+    if (!target && o.headless && o.snapshot != "-") target = "-";
+    if (!sink && target) {
+      file_ = *target == "-" ? stdout : std::fopen(target->c_str(), "w");
+      if (!file_) return;
+      sink = [file = file_](const std::string& line) {
+        std::fputs(line.c_str(), file);
+        std::fputc('\n', file);
+        std::fflush(file);
+      };
+    }
+    run::SetEventSink(std::move(sink));
+    open_ = true;
   }
-  run::SetEventSink(std::move(sink));
-  return true;
-}
+  ~EventLog() {
+    run::SetEventSink(nullptr);
+    if (file_ && file_ != stdout) std::fclose(file_);
+  }
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
 
-void CloseEventLog() {
-  run::SetEventSink(nullptr);
-  run::SetMessageBoxObserver(nullptr);
-  if (g_events && g_events != stdout) std::fclose(g_events);
-  g_events = nullptr;
-}
+  // False when its file cannot be written (errno says why).
+  bool Open() const { return open_; }
+  // Where the lines are written: the log's file, standard output under
+  // `--control -`, or -1.
+  int Descriptor() const {
+    if (file_) return fileno(file_);
+    return control_ == "-" ? STDOUT_FILENO : -1;
+  }
+
+ private:
+  std::optional<std::string> control_;
+  FILE* file_ = nullptr;
+  bool open_ = false;
+};
 
 run::Settings SettingsOf(const Options& o) {
   run::Settings s;
@@ -80,7 +95,8 @@ int RunSession(const Options& o, std::vector<Step> steps) {
 }
 
 int RunSession(const Options& o, StepSource& source, EventSink events) {
-  if (!OpenEventLog(o, std::move(events))) {
+  EventLog log(o, std::move(events));
+  if (!log.Open()) {
     std::fprintf(stderr, "dorvik: %s: %s\n", o.events->c_str(), std::strerror(errno));
     return 2;
   }
@@ -89,7 +105,6 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
     std::fprintf(stderr, "dorvik: cannot open a window (%s); use --headless\n",
                  run::WindowError().c_str());
     run::Finish();
-    CloseEventLog();
     return 2;
   }
   std::error_code ec;
@@ -98,12 +113,9 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   settings.closeAtEnd = o.headless || o.control;
   settings.blockForSteps = o.headless;
   settings.snapshotDir = o.snapshotDir;
-  settings.eventLogFd = g_events ? fileno(g_events) : o.control == "-" ? STDOUT_FILENO : -1;
+  settings.eventLogFd = log.Descriptor();
   HostProgram program;
   Driver driver(source, program, settings);
-  // The source learns what Dorvik does from the happenings themselves.
-  run::SetMessageBoxObserver([&source](const run::MessageBoxShown& box) { source.BoxShown(box); });
-  program.OnCommand([&source](WPARAM id) { source.CommandReceived(id); });
 
   run::SetWindowNamer([&program](HWND hwnd) { return program.NameOf(hwnd); });
   run::SetExitHandler([&driver](int status) {
@@ -115,9 +127,11 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   if (!program.Start()) {
     std::fprintf(stderr, "dorvik: the host cannot register its window class\n");
     run::Finish();
-    CloseEventLog();
     return 2;
   }
+  // The source learns what Dorvik does from the happenings themselves.
+  run::SetMessageBoxObserver([&source](const run::MessageBoxShown& box) { source.BoxShown(box); });
+  program.OnCommand([&source](WPARAM id) { source.CommandReceived(id); });
   for (const PlannedFault& f : o.faults) testing_controls::FailCall(f.fault, f.nth, f.count);
   std::optional<WindowFollower> follower;
   if (o.headless) {
@@ -135,12 +149,12 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   run::LogEvent("exit " + std::to_string(code));
 
   run::SetIdleHandler(nullptr);
+  run::SetMessageBoxObserver(nullptr);
   testing_controls::ClearFaults();
   program.End();
   run::FreeModule(dorvik);
   int leaks = LeakCheck();
   run::Finish();
-  CloseEventLog();
   if (leaks) return leaks;
   return driver.Failed() ? kStepFailedStatus : code & 0xFF;
 }

@@ -50,8 +50,8 @@ ShowFileSource::ShowFileSource(const Options& o)
       hostPath_(AbsolutePath(file_)),
       watch_(o.headless) {}
 
-StepSource::Next ShowFileSource::Take(bool block, Step* step) {
-  Next next = ScriptSource::Take(block, step);
+StepSource::Next ShowFileSource::NextStep(bool block, Step* step) {
+  Next next = ScriptSource::NextStep(block, step);
   showing_ = watch_ && next == Next::Step && step->command == Command::Show;
   return next;
 }
@@ -64,8 +64,8 @@ void ShowFileSource::CommandReceived(WPARAM id) {
   if (showing_ && id == HOST_NEW_PICTURE) announced_ = true;
 }
 
-void ShowFileSource::Done(const Step&) {
-  if (!showing_) return;  // Done follows the Take that set it, for the same step
+void ShowFileSource::StepSettled(const Step&) {
+  if (!showing_) return;  // StepSettled follows the NextStep that set it, for the same step
   showing_ = false;
   if (box_) {
     notShown_ = box_;

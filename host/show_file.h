@@ -19,10 +19,10 @@ namespace host {
 class ShowFileSource : public ScriptSource {
  public:
   explicit ShowFileSource(const Options& options);
-  Next Take(bool block, Step* step) override;
+  Next NextStep(bool block, Step* step) override;
   void BoxShown(const run::MessageBoxShown& box) override;
   void CommandReceived(WPARAM id) override;
-  void Done(const Step& step) override;
+  void StepSettled(const Step& step) override;
   // Why FILE was not shown (a message box's text in double quotes), or nothing.
   const std::optional<std::string>& NotShown() const { return notShown_; }
 

@@ -95,8 +95,8 @@ struct Verdict {
 class VerdictSource : public host::ScriptSource {
  public:
   using ScriptSource::ScriptSource;
-  Next Take(bool block, host::Step* step) override {
-    Next next = ScriptSource::Take(block, step);
+  Next NextStep(bool block, host::Step* step) override {
+    Next next = ScriptSource::NextStep(block, step);
     if (next == Next::Step && step->command == host::Command::Show) verdicts.emplace_back();
     return next;
   }
