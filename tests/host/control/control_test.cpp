@@ -9,6 +9,22 @@ namespace {
 
 using namespace controltest;
 
+// The standard error of a run at socket path that is refused with status 2.
+std::string RefusedAt(const ScratchDir& dir, const std::string& path) {
+  std::string errors = (dir.path() / "refused.err").string();
+  tools::ChildProcess refused({kDorvik, "--control", path, "--headless"}, {.err = errors});
+  EXPECT_EQ(refused.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
+  return ReadFile(errors);
+}
+
+// The host attaches and ends its input: the run ends normally.
+void AttachAndEnd(ControlledRun& run) {
+  EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+  int status = -1;
+  EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
+  EXPECT_EQ(status, 0) << run.Errors();
+}
+
 TEST(LiveControl, StepByStepOnStandardStreams) { StepByStep(false, {"--headless"}, true); }
 
 TEST(LiveControl, StepByStepOnASocket) { StepByStep(true, {"--headless"}, false); }
@@ -160,18 +176,12 @@ TEST(LiveControlSocket, AStaleSocketIsReplacedAndAServedOneIsNot) {
   int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(other, 1), 0);
-  std::string errors = (dir.path() / "served.err").string();
-  tools::ChildProcess refused({kDorvik, "--control", path, "--headless"}, {.err = errors});
-  EXPECT_EQ(refused.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
-  EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another program serves it\n");
+  EXPECT_EQ(RefusedAt(dir, path), "dorvik: " + path + ": another program serves it\n");
 
   close(other);  // the socket stays, and nobody serves it any more
   ControlledRun run(dir, {"--headless"}, path);
   ASSERT_TRUE(run.Connected()) << run.Errors();
-  EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
-  int status = -1;
-  EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
-  EXPECT_EQ(status, 0) << run.Errors();
+  AttachAndEnd(run);
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -185,17 +195,11 @@ TEST(LiveControlSocket, ASecondRunOnTheSamePathIsRefusedAndTheFirstWaitsOn) {
   std::string path = (folder / "control.sock").string();
   ControlledRun first(dir, {"--headless"}, path, false);
   ASSERT_TRUE(first.Served()) << first.Errors();
-  std::string errors = (dir.path() / "second.err").string();
-  tools::ChildProcess second({kDorvik, "--control", path, "--headless"}, {.err = errors});
-  EXPECT_EQ(second.WaitFor(std::chrono::seconds(30)).value_or(-1), 2);
-  EXPECT_EQ(ReadFile(errors), "dorvik: " + path + ": another run serves it\n");
+  EXPECT_EQ(RefusedAt(dir, path), "dorvik: " + path + ": another run serves it\n");
 
   first.Connect();
   ASSERT_TRUE(first.Connected()) << first.Errors();
-  EXPECT_EQ(first.Command("attach"), (Lines{"result attach 0", "ok 1"}));
-  int status = -1;
-  EXPECT_EQ(first.End(&status), (Lines{"exit 0"}));
-  EXPECT_EQ(status, 0) << first.Errors();
+  AttachAndEnd(first);
   // Nothing is left beside the socket either: another run may serve it now.
   EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -216,20 +220,15 @@ TEST(LiveControlSocket, EveryPathASocketAddressHoldsIsServed) {
       ASSERT_EQ(path.size(), length);
       ControlledRun run(dir, {"--headless"}, path);
       ASSERT_TRUE(run.Connected()) << run.Errors();
-      EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
-      int status = -1;
-      EXPECT_EQ(run.End(&status), (Lines{"exit 0"}));
-      EXPECT_EQ(status, 0) << run.Errors();
+      AttachAndEnd(run);
       EXPECT_TRUE(fs::is_empty(folder));
     }
   }
   ScratchDir dir;
   std::string tooLong = (dir.path() / "s").string();
   tooLong.insert(tooLong.size() - 1, kLongest + 1 - tooLong.size(), 's');
-  std::string errors = (dir.path() / "long.err").string();
-  tools::ChildProcess refused({kDorvik, "--control", tooLong, "--headless"}, {.err = errors});
-  EXPECT_EQ(refused.Wait(), 2);
-  EXPECT_EQ(ReadFile(errors), "dorvik: " + tooLong + ": the path is too long for a socket\n");
+  EXPECT_EQ(RefusedAt(dir, tooLong),
+            "dorvik: " + tooLong + ": the path is too long for a socket\n");
 }
 
 // A signal that ends a run while it waits for its host removes the socket
