@@ -10,22 +10,35 @@
 
 namespace display {
 
-bool WritePng(const std::string& path, const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
+namespace {
+
+// Writes pixels of the given libpng format, of `channels` bytes each.
+bool WritePixels(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                 png_uint_32 format, size_t channels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * channels)
     return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
+  png.format = format;
   bool ok = path == "-"
-                ? png_image_write_to_stdio(&png, stdout, 0, image.rgb.data(), 0, nullptr) != 0 &&
+                ? png_image_write_to_stdio(&png, stdout, 0, pixels.data(), 0, nullptr) != 0 &&
                       std::fflush(stdout) == 0
-                : png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+                : png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
   png_image_free(&png);
   return ok;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const RgbImage& image) {
+  return WritePixels(path, image.width, image.height, image.rgb, PNG_FORMAT_RGB, 3);
+}
+
+bool WritePngRgba(const std::string& path, const run::RgbaImage& image) {
+  return WritePixels(path, image.width, image.height, image.rgba, PNG_FORMAT_RGBA, 4);
 }
 
 bool ReadPng(const std::string& path, RgbImage* image) {

@@ -15,6 +15,7 @@ using RgbImage = run::RgbImage;
 
 // path "-": standard output.
 bool WritePng(const std::string& path, const RgbImage& image);
+bool WritePngRgba(const std::string& path, const run::RgbaImage& image);
 // Reads any PNG (palette, grey, alpha, 16-bit) as 8-bit RGB; alpha is dropped.
 bool ReadPng(const std::string& path, RgbImage* image);
 // The part of area (screen coordinates) that lies on the screen.

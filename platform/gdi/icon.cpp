@@ -2,6 +2,7 @@
 // 1-bit AND mask, both bottom-up. DrawIcon keeps the screen where the mask is
 // 1 and then exclusive-ors the image.
 #include <algorithm>
+#include <cstring>
 
 #include "gdi/dib.h"
 #include "gdi/display.h"
@@ -68,3 +69,35 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
   Drawn(c);
   return TRUE;
 }
+
+namespace run {
+
+RgbaImage IconImage(HICON handle) {
+  RgbaImage out;
+  const Icon* icon = Find<Icon>(handle);
+  if (!icon) return out;
+  out.width = icon->image.width;
+  out.height = icon->image.height;
+  out.rgba.reserve(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      uint32_t pixel = ReadPixel(icon->image, x, y);
+      COLORREF rgb = PixelToRgb(icon->image.depth, pixel);
+      bool clear = ReadPixel(icon->mask, x, y) && pixel == 0;
+      out.rgba.insert(out.rgba.end(), {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb),
+                                       static_cast<uint8_t>(clear ? 0 : 255)});
+    }
+  return out;
+}
+
+RgbaImage Enlarge(const RgbaImage& image, int factor) {
+  RgbaImage out{image.width * factor, image.height * factor, {}};
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4],
+                  &image.rgba[(static_cast<size_t>(y / factor) * image.width + x / factor) * 4], 4);
+  return out;
+}
+
+}  // namespace run

@@ -79,6 +79,10 @@ bool WritePng(const std::string& path, const RgbImage& image) {
   return display::WritePng(path, image);
 }
 
+bool WritePngRgba(const std::string& path, const RgbaImage& image) {
+  return display::WritePngRgba(path, image);
+}
+
 bool ReadPng(const std::string& path, RgbImage* image) { return display::ReadPng(path, image); }
 
 }  // namespace run

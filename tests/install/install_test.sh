@@ -47,11 +47,25 @@ case $kind in
     [ "$status" -ne 0 ] && [[ $refusal == *"Install the Debian package dpkg-dev"* ]] &&
       ! ls "$work"/refused/*.deb 2>/dev/null ||
       { echo "without dpkg-shlibdeps: status $status, $refusal"; exit 1; }
+    # Debian's own check passes it: no error, no warning.
+    command -v lintian >/dev/null || skip "lintian is missing"
+    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+      { echo "lintian refuses the package:"; cat "$work/lintian"; exit 1; }
+    # Installing runs no script of its own: the file types, the desktop entry
+    # and the icons are registered by the triggers of shared-mime-info,
+    # desktop-file-utils and the icon theme, which watch the folders they are
+    # in, and removing the package leaves nothing behind.
+    control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+    [[ $control != *inst* && $control != *rm* ]] || { echo "maintainer scripts: $control"; exit 1; }
+    contents=$(dpkg-deb --contents "$deb")
+    for folder in share/mime/packages share/applications share/icons/hicolor/32x32/apps; do
+      [[ $contents == *" ./usr/$folder/"?* ]] || { echo "nothing in $folder"; exit 1; }
+    done
     dpkg-deb --extract "$deb" "$work/root"
     ;;
 esac
-for file in bin/dorvik bin/dorvik-picpack share/dorvik/demo.rud share/man/man1/dorvik.1 \
-            share/man/man1/dorvik-picpack.1 share/doc/dorvik/README.md \
+for file in bin/dorvik bin/dorvik-picpack share/dorvik/demo.rud share/man/man1/dorvik.1.gz \
+            share/man/man1/dorvik-picpack.1.gz share/doc/dorvik/README.md \
             share/bash-completion/completions/dorvik; do
   [ -e "$usr/$file" ] || { echo "not installed: $file"; exit 1; }
 done

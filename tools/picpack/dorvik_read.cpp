@@ -125,4 +125,15 @@ Reading ReadWithDorvik(const std::string& hostPath, bool withPixels) {
   return r;
 }
 
+run::RgbImage ShownImage(const Reading& r) {
+  run::RgbImage image{r.width, r.height, Bytes(static_cast<size_t>(r.width) * r.height * 3)};
+  for (int y = 0; y < r.height; y++) {
+    const uint8_t* src = r.shownRows.data() + ShownStride(r.width) * (r.height - 1 - y);
+    uint8_t* dst = image.rgb.data() + static_cast<size_t>(y) * r.width * 3;
+    for (int x = 0; x < r.width; x++, src += 3, dst += 3)
+      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+  }
+  return image;
+}
+
 }  // namespace picpack

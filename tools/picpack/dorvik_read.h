@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bitmap_file.h"
+#include "win16/run.h"
 
 namespace picpack {
 
@@ -28,6 +29,9 @@ struct Reading {
 
 // The bytes of one row of Reading::shownRows.
 inline size_t ShownStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+// The shown rows as top-down RGB.
+run::RgbImage ShownImage(const Reading& r);
 
 // Starts the run and the program, once per process (a run already started,
 // with the program, is used as it is).

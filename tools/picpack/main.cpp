@@ -3,14 +3,17 @@
 //   dorvik-picpack [pack] [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT
 //   dorvik-picpack info [--json] FILE...
 //   dorvik-picpack unpack FILE OUTPUT(.bmp|.png)
+//   dorvik-picpack thumbnail [--size N] FILE OUTPUT.png
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "thumbnail.h"
 #include "tools/common/whole_number.h"
 
 namespace {
@@ -19,6 +22,7 @@ const char kUsage[] =
     "Usage: dorvik-picpack [pack] [--method 0|1|2] [--at X,Y] INPUT.bmp OUTPUT\n"
     "       dorvik-picpack info [--json] FILE...\n"
     "       dorvik-picpack unpack FILE OUTPUT\n"
+    "       dorvik-picpack thumbnail [--size N] FILE OUTPUT.png\n"
     "Packs, inspects and unpacks Dorvik's picture files.\n"
     "\n"
     "  pack      write a picture container from a Windows bitmap file (1, 4, 8 or\n"
@@ -30,6 +34,10 @@ const char kUsage[] =
     "    --json       as a JSON array, one object a file\n"
     "  unpack    the picture Dorvik shows, as a plain BM file, or as PNG when OUTPUT\n"
     "            ends in .png; refused with Dorvik's reason when Dorvik shows nothing\n"
+    "  thumbnail a PNG of the picture Dorvik shows for FILE, or of a script's picture\n"
+    "            after a second of play; larger pictures are reduced, smaller ones\n"
+    "            enlarged by whole steps; none, and status 1, when Dorvik shows nothing\n"
+    "    --size N     the longest side, 1 to 4096 (default 256)\n"
     "\n"
     "  -h, --help       this text\n"
     "  -V, --version    the version\n"
@@ -56,19 +64,23 @@ bool Placement(const char* text, long* x, long* y) {
 
 // Options of every command; a command refuses those that are not its own.
 int Main(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"method", required_argument, nullptr, 'm'}, {"at", required_argument, nullptr, 'a'},
-      {"json", no_argument, nullptr, 'j'},         {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"method", required_argument, nullptr, 'm'},
+                                    {"at", required_argument, nullptr, 'a'},
+                                    {"json", no_argument, nullptr, 'j'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {"size", required_argument, nullptr, 's'},
+                                    {nullptr, 0, nullptr, 0}};
   std::string command = "pack";
   int first = 1;
   if (argc > 1 && (!std::strcmp(argv[1], "pack") || !std::strcmp(argv[1], "info") ||
-                   !std::strcmp(argv[1], "unpack"))) {
+                   !std::strcmp(argv[1], "unpack") || !std::strcmp(argv[1], "thumbnail"))) {
     command = argv[1];
     first = 2;
   }
   picpack::PackRequest pack;
   bool json = false, packOption = false;
+  std::optional<long> size;
   opterr = 0;
   optind = first;
   for (int c; (c = getopt_long(argc, argv, ":+hV", kOptions, nullptr)) != -1;) {
@@ -94,6 +106,12 @@ int Main(int argc, char** argv) {
       case 'j':
         json = true;
         break;
+      case 's': {
+        long n;
+        if (!Number(optarg, 1, 4096, &n)) return UsageError("--size wants a number from 1 to 4096");
+        size = n;
+        break;
+      }
       case ':':
         return UsageError(std::string("option ") + argv[optind - 1] + " wants a value");
       default:
@@ -101,6 +119,7 @@ int Main(int argc, char** argv) {
     }
   }
   std::vector<std::string> files(argv + optind, argv + argc);
+  if (size && command != "thumbnail") return UsageError("--size is an option of thumbnail");
   if (command == "pack") {
     if (json) return UsageError("--json is an option of info");
     if (files.size() != 2) return UsageError("pack wants INPUT and OUTPUT");
@@ -114,7 +133,10 @@ int Main(int argc, char** argv) {
     return picpack::Info(files, json);
   }
   if (json) return UsageError("--json is an option of info");
-  if (files.size() != 2) return UsageError("unpack wants FILE and OUTPUT");
+  if (files.size() != 2) return UsageError(command + " wants FILE and OUTPUT");
+  if (command == "thumbnail")
+    return picpack::Thumbnail(files[0], files[1],
+                              static_cast<int>(size.value_or(picpack::kThumbnailSize)));
   return picpack::Unpack(files[0], files[1]);
 }
 

@@ -169,6 +169,18 @@ struct RgbImage {
   int height = 0;
   std::vector<uint8_t> rgb;
 };
+// 8-bit red, green, blue and opacity per pixel, rows top-down.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+// An icon as it looks on any background: where its mask keeps the screen
+// and its image is black, fully transparent; empty for no icon.
+RgbaImage IconImage(HICON icon);
+bool WritePngRgba(const std::string& path, const RgbaImage& image);
+// Each pixel as a square of factor x factor pixels (nearest neighbour).
+RgbaImage Enlarge(const RgbaImage& image, int factor);
 // The part of hwnd's client area, or of the whole screen for 0, that lies on
 // the screen; empty when none of it does or hwnd is no window.
 RgbImage CaptureWindow(HWND hwnd);

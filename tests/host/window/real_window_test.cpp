@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,32 @@ TEST_F(RealWindow, WalksThroughSeveralFiles) {
   CloseAndExpectExit();
 }
 
+// The desktop entry's Exec line, run as a file manager runs it for two files
+// opened together (%F: each file a word), browses both in that order.
+TEST_F(RealWindow, DesktopEntryOpensSeveralFilesToBrowse) {
+  std::string entry = ReadFile(DORVIK_SOURCE_DIR "/desktop/org.dorvik.Dorvik.desktop");
+  size_t at = entry.find("\nExec=");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream exec(entry.substr(at + 6, entry.find('\n', at + 6) - at - 6));
+  std::string pictures = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/";
+  std::vector<std::string> words;
+  for (std::string word; exec >> word;) {
+    if (word == "%F") {
+      words.insert(words.end(), {pictures + "bm8-info.bmp", pictures + "bm1-info.bmp"});
+    } else {
+      words.push_back(word);
+    }
+  }
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0], "dorvik");  // the installed command, found on PATH; here the build's
+  Start({words.begin() + 1, words.end()});
+  ASSERT_TRUE(AwaitTitle("Dorvik- bm8-info.bmp")) << user_.Title(window_);
+  user_.Point(window_);
+  user_.Key(XK_space);
+  EXPECT_TRUE(AwaitTitle("Dorvik- bm1-info.bmp")) << user_.Title(window_);
+  CloseAndExpectExit();
+}
+
 // Keys reach the screen window once Dorvik has attached, and again when a
 // message box has been answered: End and Home scroll across, Ctrl+End and
 // Ctrl+Home up and down, Page Down and Page Up by pages.
@@ -356,9 +383,9 @@ TEST_F(KeysInRealWindow, FullScreenScalesCentresAndMapsTheMouse) {
 // shows it, into the user's pictures folder.
 TEST_F(RealWindow, CtrlSSavesTheHostWindowIntoThePicturesFolder) {
   std::string picture = DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp";
-  ChildProcess headless({DORVIK_BINARY_DIR "/dorvik", "--headless", picture, "--snapshot",
-                         dir_ / "snapshot.png"},
-                        tools::ChildIo{.err = dir_ / "headless-stderr"});
+  ChildProcess headless(
+      {DORVIK_BINARY_DIR "/dorvik", "--headless", picture, "--snapshot", dir_ / "snapshot.png"},
+      tools::ChildIo{.err = dir_ / "headless-stderr"});
   ASSERT_EQ(headless.Wait(), 0) << ReadFile(dir_ / "headless-stderr");
   run::RgbImage snapshot;
   ASSERT_TRUE(run::ReadPng(dir_ / "snapshot.png", &snapshot));
