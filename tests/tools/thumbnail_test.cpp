@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ std::vector<std::string> ThumbnailerCommand(const std::string& size, const std::
   std::vector<std::string> words;
   for (std::string word; exec >> word;)
     words.push_back(word == "%s" ? size : word == "%i" ? input : word == "%o" ? output : word);
-  if (!words.empty() && words[0] == "dorvik-picpack") words[0] = DORVIK_BINARY_DIR "/dorvik-picpack";
+  if (!words.empty() && words[0] == "dorvik-picpack")
+    words[0] = DORVIK_BINARY_DIR "/dorvik-picpack";
   return words;
 }
 
@@ -55,6 +57,8 @@ struct Shown {
   int thumbWidth, thumbHeight;
 };
 
+void PrintTo(const Shown& c, std::ostream* out) { *out << c.file << " at " << c.size; }
+
 class ThumbnailOf : public testing::TestWithParam<Shown> {};
 
 TEST_P(ThumbnailOf, IsDorviksSnapshotScaled) {
@@ -66,22 +70,27 @@ TEST_P(ThumbnailOf, IsDorviksSnapshotScaled) {
   ASSERT_TRUE(run::ReadPng(dir / "thumb.png", &thumb));
   EXPECT_EQ(thumb.width, c.thumbWidth);
   EXPECT_EQ(thumb.height, c.thumbHeight);
-  run::RgbImage expected = picpack::ScaleToThumbnail(
-      Snapshot(dir, input, 1000, c.width, c.height), std::stoi(c.size));
+  run::RgbImage expected =
+      picpack::ScaleToThumbnail(Snapshot(dir, input, 1000, c.width, c.height), std::stoi(c.size));
   EXPECT_TRUE(thumb.rgb == expected.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ThumbnailOf,
-    testing::Values(
-        // Larger than the size: reduced to it.
-        Shown{"samples/village.pic", 640, 480, "256", 256, 192},
-        // Smaller: enlarged by the largest whole step that fits.
-        Shown{"samples/bird1.bmp", 24, 14, "128", 120, 70},
-        Shown{"samples/bird1.bmp", 24, 14, "47", 24, 14},
-        Shown{"samples/bird1.bmp", 24, 14, "23", 23, 13},
-        // A script, after its second of play.
-        Shown{"samples/demo.rud", 640, 480, "100", 100, 75}));
+INSTANTIATE_TEST_SUITE_P(Files, ThumbnailOf,
+                         testing::Values(
+                             // Larger than the size: reduced to it.
+                             Shown{"samples/village.pic", 640, 480, "256", 256, 192},
+                             // Smaller: enlarged by the largest whole step that fits.
+                             Shown{"samples/bird1.bmp", 24, 14, "128", 120, 70},
+                             Shown{"samples/bird1.bmp", 24, 14, "47", 24, 14},
+                             Shown{"samples/bird1.bmp", 24, 14, "23", 23, 13},
+                             // A script, after its second of play.
+                             Shown{"samples/demo.rud", 640, 480, "100", 100, 75}),
+                         [](const testing::TestParamInfo<Shown>& info) {
+                           std::string name =
+                               std::filesystem::path(info.param.file).stem().string() + "_" +
+                               info.param.size;
+                           return name;
+                         });
 
 TEST(Thumbnail, ReductionAveragesAndEnlargementRepeats) {
   run::RgbImage two{2, 1, {0, 0, 0, 255, 255, 255}};
@@ -104,8 +113,7 @@ TEST(Thumbnail, NoneOfWhatDorvikCannotShow) {
   testsupport::WriteFile(dir / "missing.rud", "Rud Data\r\nNOL_SET nowhere.bmp\r\n");
   for (const char* name : {"broken.pic", "empty.bmp", "plain.rud", "missing.rud", "absent.pic"}) {
     std::string out = dir / (std::string(name) + ".png");
-    EXPECT_EQ(tools::RunChild(ThumbnailerCommand("256", dir / name, out),
-                              {.err = dir / "stderr"}),
+    EXPECT_EQ(tools::RunChild(ThumbnailerCommand("256", dir / name, out), {.err = dir / "stderr"}),
               1)
         << name << ": " << ReadFile(dir / "stderr");
     EXPECT_FALSE(std::filesystem::exists(out)) << name;
