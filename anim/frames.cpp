@@ -47,6 +47,21 @@ static HDC OpenScreenContext(HPALETTE* phOld) {
   return hdc;
 }
 
+// The screen window's context for drawing a frame, with the frame's size; 0
+// when the frame has no bitmap or there is no context.
+static HDC OpenScreenForFrame(const AnimFrame* F, HPALETTE* phOld, int* pWidth, int* pHeight) {
+  if (!F->hBitmap) return 0;
+  HDC hdc = OpenScreenContext(phOld);
+  if (hdc) BitmapSize(F->hBitmap, pWidth, pHeight);
+  return hdc;
+}
+
+// The current picture's bitmap opened on hdcScreen; picture->hdc is 0 without one.
+static void OpenCurrentPicture(BitmapContext* picture, HDC hdcScreen) {
+  picture->hdc = 0;
+  if (hCurrentBitmap) OpenBitmapContext(picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
+}
+
 static void CloseScreenContext(HDC hdc, HPALETTE hOld) {
   if (hOld) SelectPalette(hdc, hOld, FALSE);
   ReleaseDC(hScreenWnd, hdc);
@@ -68,15 +83,12 @@ void DrawAnimationFrame(HWND hwnd, int16_t index) {
   (void)hwnd;
   AnimFrame* S = &FrameTable[SequenceStart[nCurrentSequence]];
   AnimFrame* F = &FrameTable[index];
-  if (!F->hBitmap) return;
   HPALETTE hOldScreenPalette;
-  HDC hdcScreen = OpenScreenContext(&hOldScreenPalette);
-  if (!hdcScreen) return;
   int w, h;
-  BitmapSize(F->hBitmap, &w, &h);
+  HDC hdcScreen = OpenScreenForFrame(F, &hOldScreenPalette, &w, &h);
+  if (!hdcScreen) return;
   BitmapContext picture, frame, partner;
-  picture.hdc = 0;
-  if (hCurrentBitmap) OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
+  OpenCurrentPicture(&picture, hdcScreen);
 
   int moving = picture.hdc && (S->mode == MM_MOV || S->mode == MM_MOV_CLR);
   int16_t prevX = S->x - S->dx;
@@ -126,16 +138,13 @@ void DrawAnimationFrame(HWND hwnd, int16_t index) {
 void DrawOverlayFrame(HWND hwnd, int16_t index) {
   (void)hwnd;
   AnimFrame* F = &OverlayTable[index];
-  if (!F->hBitmap) return;
   HPALETTE hOldScreenPalette;
-  HDC hdcScreen = OpenScreenContext(&hOldScreenPalette);
-  if (!hdcScreen) return;
   int w, h;
-  BitmapSize(F->hBitmap, &w, &h);
+  HDC hdcScreen = OpenScreenForFrame(F, &hOldScreenPalette, &w, &h);
+  if (!hdcScreen) return;
   int x = OverlayTable[0].x, y = OverlayTable[0].y;
   BitmapContext picture, frame;
-  picture.hdc = 0;
-  if (hCurrentBitmap) OpenBitmapContext(&picture, hdcScreen, hCurrentBitmap, hCurrentPalette);
+  OpenCurrentPicture(&picture, hdcScreen);
   OpenBitmapContext(&frame, hdcScreen, F->hBitmap, F->hPalette);
   if (picture.hdc) BitBlt(picture.hdc, x, y, w, h, frame.hdc, 0, 0, SRCCOPY);
   BitBlt(hdcScreen, x - nScrollPosX, y - nScrollPosY, w, h, frame.hdc, 0, 0, SRCCOPY);

@@ -23,9 +23,8 @@ static void ReportPictureError(HWND hWndOwner, UINT id, LPCSTR lpszPath) {
   ShowMessageBox1(hWndOwner, id, (LONG_PTR)lpszPath, 1, MB_ICONEXCLAMATION);
 }
 
-// One read that may come back short; 0 and -1 are reported. 0 success, 1 failure.
-static int16_t ReadOnce(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, BYTE* lpDest, WORD wCount) {
-  LONG lRead = ReadFileBlock(hWndOwner, nSlot, lpDest, wCount, FS_FORWARD);
+// Reports a read that gave nothing (0) or failed (-1). 0 success, 1 failure.
+static int16_t CheckRead(HWND hWndOwner, LPCSTR lpszPath, LONG lRead) {
   if (lRead == 0) {
     ReportPictureError(hWndOwner, MSG_FILE_READ_PAST_END, lpszPath);
     return 1;
@@ -37,6 +36,12 @@ static int16_t ReadOnce(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, BYTE* lp
   return 0;
 }
 
+// One read that may come back short. 0 success, 1 failure.
+static int16_t ReadOnce(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, BYTE* lpDest, WORD wCount) {
+  return CheckRead(hWndOwner, lpszPath,
+                   ReadFileBlock(hWndOwner, nSlot, lpDest, wCount, FS_FORWARD));
+}
+
 // Reads lSize bytes in pieces of at most 65534 bytes, each behind the last;
 // a short piece is followed by one that asks for the rest.
 static int16_t ReadPieces(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, BYTE* lpDest,
@@ -46,14 +51,7 @@ static int16_t ReadPieces(HWND hWndOwner, int16_t nSlot, LPCSTR lpszPath, BYTE* 
     LONG lPiece = lSize - lDone;
     if (lPiece > PICTURE_READ_PIECE) lPiece = PICTURE_READ_PIECE;
     LONG lRead = ReadFileBlock(hWndOwner, nSlot, lpDest + lDone, (WORD)lPiece, FS_FORWARD);
-    if (lRead == 0) {
-      ReportPictureError(hWndOwner, MSG_FILE_READ_PAST_END, lpszPath);
-      return 1;
-    }
-    if (lRead < 0) {
-      ReportPictureError(hWndOwner, MSG_FILE_READ_ERROR, lpszPath);
-      return 1;
-    }
+    if (CheckRead(hWndOwner, lpszPath, lRead) != 0) return 1;
     lDone += lRead;
   }
   return 0;
