@@ -14,6 +14,7 @@
 
 #include "display/canvas.h"
 #include "display/window.h"
+#include "display/window_events.h"
 #include "gdi/screen.h"
 #include "runtime/clock.h"
 #include "win16/run.h"
@@ -96,10 +97,6 @@ struct Presenter {
   int height = 0;
 };
 Presenter g_presenter;
-run::WindowEvents g_events;
-Input g_input;
-std::string g_error;
-bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 void Render() {
   Presenter& p = g_presenter;
@@ -125,13 +122,6 @@ void SetScale(int scale) {
   p.shown = ~uint64_t{0};
 }
 
-void Key(int vk, bool down) {
-  if (vk <= 0 || vk > 255) return;
-  if (down) g_taken[vk] = g_events.keyDown && g_events.keyDown(vk);
-  if (!g_taken[vk]) g_input.key(vk, down);
-  if (!down) g_taken[vk] = false;
-}
-
 void Drop(int count, int drop) {
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {
@@ -139,7 +129,7 @@ void Drop(int count, int drop) {
     paths.emplace_back(path);
     std::free(path);
   }
-  if (!paths.empty() && g_events.filesDropped) g_events.filesDropped(paths);
+  PassDroppedFiles(paths);
 }
 
 // Handles one queued event; false when there was none. A key or button ends
@@ -152,15 +142,15 @@ bool HandleNext(bool* input) {
     case 0:
       return false;
     case kMouseMove:
-      g_input.mouseMove(e[1] / p.scale, e[2] / p.scale);
+      UserInput().mouseMove(e[1] / p.scale, e[2] / p.scale);
       break;
     case kMouseButton:
-      g_input.mouseButton(e[3] ? run::MouseButton::Right : run::MouseButton::Left, e[4] != 0,
-                          e[1] / p.scale, e[2] / p.scale);
+      UserInput().mouseButton(e[3] ? run::MouseButton::Right : run::MouseButton::Left, e[4] != 0,
+                              e[1] / p.scale, e[2] / p.scale);
       *input = true;
       break;
     case kKey:
-      Key(e[1], e[2] != 0);
+      PassKey(e[1], e[2] != 0);
       *input = true;
       break;
     case kScale:
@@ -170,10 +160,10 @@ bool HandleNext(bool* input) {
       Drop(e[1], e[2]);
       break;
     case kFocus:
-      if (g_events.focused) g_events.focused();
+      if (HostEvents().focused) HostEvents().focused();
       break;
     case kClose:
-      if (g_events.closed) g_events.closed();
+      if (HostEvents().closed) HostEvents().closed();
       break;
   }
   return true;
@@ -186,14 +176,12 @@ void WaitForPage(std::optional<int> delayMs) {
   dorvik_page_wait(delayMs ? std::max(0, *delayMs) : -1);
 }
 
-void SetInput(const Input& input) { g_input = input; }
-
 bool OpenWindow(int, int, int scale, bool) {
   Presenter& p = g_presenter;
   if (p.open) return true;
-  g_error.clear();
+  SetWindowError("");
   if (!dorvik_canvas_open()) {
-    g_error = "the page gave no canvas";
+    SetWindowError("the page gave no canvas");
     return false;
   }
   p.open = true;
@@ -201,7 +189,7 @@ bool OpenWindow(int, int, int scale, bool) {
   p.title = "Dorvik";
   dorvik_canvas_title(p.title.c_str());
   Present(true);
-  if (g_events.focused) g_events.focused();
+  if (HostEvents().focused) HostEvents().focused();
   return true;
 }
 
@@ -242,9 +230,6 @@ RgbImage WindowPixels() {
 }  // namespace display
 
 namespace run {
-void SetWindowEvents(WindowEvents events) { display::g_events = std::move(events); }
-bool WindowOpen() { return display::WindowOpen(); }
-std::string WindowError() { return display::g_error; }
 void SetWindowTitle(const std::string& title) {
   display::Presenter& p = display::g_presenter;
   if (!p.open || title == p.title) return;

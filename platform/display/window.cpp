@@ -6,6 +6,7 @@
 #include "display/window.h"
 
 #include "display/sdl_library.h"
+#include "display/window_events.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,10 +48,6 @@ struct Presenter {
 };
 Presenter g_presenter;
 const SdlLibrary* g_sdl = nullptr;  // loaded when the first window opens
-run::WindowEvents g_events;
-Input g_input;
-std::string g_error;
-bool g_taken[256];  // keys whose press the host took: their release is not passed on either
 
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -220,7 +217,7 @@ void DeliverDrop() {
   Presenter& p = g_presenter;
   std::vector<std::string> paths = std::move(p.dropped);
   p.dropped.clear();
-  if (!paths.empty() && g_events.filesDropped) g_events.filesDropped(paths);
+  PassDroppedFiles(paths);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -229,13 +226,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       p.shown = ~uint64_t{0};
       // Full screen the screen keeps its size; it is scaled to the window.
-      if (g_events.resized && !p.fullScreen) g_events.resized(e.data1 / p.scale, e.data2 / p.scale);
+      if (HostEvents().resized && !p.fullScreen)
+        HostEvents().resized(e.data1 / p.scale, e.data2 / p.scale);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       p.shown = ~uint64_t{0};
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (g_events.focused) g_events.focused();
+      if (HostEvents().focused) HostEvents().focused();
       break;
     default:
       break;
@@ -246,21 +244,21 @@ void Handle(const SDL_Event& e) {
   Presenter& p = g_presenter;
   switch (e.type) {
     case SDL_QUIT:
-      if (g_events.closed) g_events.closed();
+      if (HostEvents().closed) HostEvents().closed();
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e.window);
       break;
     case SDL_MOUSEMOTION: {
       POINT at = ScreenPoint(e.motion.x, e.motion.y);
-      g_input.mouseMove(at.x, at.y);
+      UserInput().mouseMove(at.x, at.y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
         POINT at = ScreenPoint(e.button.x, e.button.y);
-        g_input.mouseButton(
+        UserInput().mouseButton(
             e.button.button == SDL_BUTTON_LEFT ? run::MouseButton::Left : run::MouseButton::Right,
             e.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
       }
@@ -277,10 +275,7 @@ void Handle(const SDL_Event& e) {
       [[fallthrough]];
     case SDL_KEYUP:
       if (int vk = VirtualKey(e.key.keysym.sym)) {
-        bool down = e.type == SDL_KEYDOWN;
-        if (down) g_taken[vk] = g_events.keyDown && g_events.keyDown(vk);
-        if (!g_taken[vk]) g_input.key(vk, down);
-        if (!down) g_taken[vk] = false;
+        PassKey(vk, e.type == SDL_KEYDOWN);
       }
       break;
     case SDL_DROPBEGIN:
@@ -310,23 +305,25 @@ bool RealDisplay() {
 
 }  // namespace
 
-void SetInput(const Input& input) { g_input = input; }
-
 bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   Presenter& p = g_presenter;
   if (p.window) return true;
-  g_error.clear();
+  SetWindowError("");
   if (!DisplayNamed()) {
-    g_error = "no display";
+    SetWindowError("no display");
     return false;
   }
-  if (!(g_sdl = LoadSdl(&g_error))) return false;
+  std::string error;
+  if (!(g_sdl = LoadSdl(&error))) {
+    SetWindowError(error);
+    return false;
+  }
   // Software rendering straight to the window: the screen is small, and no
   // GL driver is loaded (nor unloaded with what it keeps).
   g_sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   g_sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (g_sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
-    g_error = "no display";
+    SetWindowError("no display");
     CloseWindow();
     return false;
   }
@@ -338,7 +335,7 @@ bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
                               width * p.scale, height * p.scale, SDL_WINDOW_RESIZABLE);
   if (p.window) p.renderer = g_sdl->SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
   if (!p.renderer || !FollowScreenSize()) {
-    g_error = g_sdl->SDL_GetError();
+    SetWindowError(g_sdl->SDL_GetError());
     CloseWindow();
     return false;
   }
@@ -403,9 +400,6 @@ RgbImage WindowPixels() {
 }  // namespace display
 
 namespace run {
-void SetWindowEvents(WindowEvents events) { display::g_events = std::move(events); }
-bool WindowOpen() { return display::WindowOpen(); }
-std::string WindowError() { return display::g_error; }
 void SetWindowTitle(const std::string& title) {
   display::Presenter& p = display::g_presenter;
   if (!p.window || title == p.title) return;
