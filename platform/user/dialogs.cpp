@@ -44,6 +44,12 @@ bool Focusable(HWND h) {
   return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
+// A dialog or box whose modal loop still runs and that can be active again.
+bool StillRunning(HWND hwnd) {
+  Dialog* d = FindDialog(hwnd);
+  return d && !d->ended && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
 void FocusSaved(HWND dialog, Dialog* d) {
   HWND f = d->lastFocus && IsChild(dialog, d->lastFocus) ? d->lastFocus : FirstTabStop(dialog);
   if (f) SetFocus(f);
@@ -128,13 +134,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND
   return dlg;
 }
 
-// A dialog or box whose loop still runs, beneath the one that ends: it takes
-// the activation back, whoever owns the one that ends.
-bool StillRunning(HWND hwnd) {
-  Dialog* d = FindDialog(hwnd);
-  return d && !d->ended && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
-}
-
 // Sends WM_INITDIALOG, shows the dialog and runs its loop until EndDialog.
 int RunModal(HWND dlg, HWND owner, LPARAM param) {
   HWND activeBefore = GetActiveWindow();
@@ -167,6 +166,9 @@ int RunModal(HWND dlg, HWND owner, LPARAM param) {
     }
   }
   if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  // The dialog or box that was active beneath this one, if its loop still
+  // runs, takes the activation back before the owner could (the About box
+  // owned by the host ends over an open message box owned by Dorvik).
   if (activeBefore != dlg && GetActiveWindow() == dlg && StillRunning(activeBefore))
     SetActiveWindow(activeBefore);
   if (IsWindow(dlg)) DestroyWindow(dlg);
