@@ -23,6 +23,11 @@ g++ -std=c++20 -O2 -I "$top" -I "$top/platform/include" -o "$work/cp932-tables" 
   "$top/web/cp932_tables.cpp" "$top/web/cp932_dump.cpp" "$native/libwin16.a" -lpng -ldl
 "$work/cp932-tables" "$work/generated/cp932_tables.cpp" /usr/share/unifont/unifont_jp.hex \
   "$work/generated/unifont_jp.hex"
+# The demo scene's files, which the page's file system holds as /dorvik.
+rm -rf "$work/generated/scenes"
+mkdir -p "$work/generated/scenes"
+scenes() { find "$top/samples" -maxdepth 1 -type f \( -name '*.pic' -o -name '*.bmp' -o -name '*.rud' \); }
+scenes | xargs cp -t "$work/generated/scenes"
 
 DORVIK_JOBS=$jobs "$top/web/deps.sh" "$work/deps"
 emcmake cmake -S "$top/web" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release \
@@ -34,9 +39,9 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$work/wasm/dorvik-core.js" "$work/wasm/dorvik-core.wasm" "$out/"
 cp "$top/web/page/"* "$out/"
+cp "$top/samples/web-host.html" "$out/"
 # The page's own folder holds the sample scenes, for ?show=NAME.
-find "$top/samples" -maxdepth 1 -type f \( -name '*.pic' -o -name '*.bmp' -o -name '*.rud' \) \
-  -exec cp {} "$out/" \;
+scenes | xargs cp -t "$out"
 version=$(sed -n 's/^project(dorvik VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 tar -czf "$(dirname "$out")/dorvik-web-$version.tar.gz" -C "$(dirname "$out")" "$(basename "$out")"
 echo "Built $out ($(du -sb "$out" | cut -f1) bytes) and dorvik-web-$version.tar.gz"

@@ -150,3 +150,29 @@ test("?show= shows a file of the page's folder, and a still picture leaves the r
   assert.strictEqual(await page.evaluate(() => dorvik.resumes), resumes);
   await closePage(page);
 });
+
+test("the tarball's page works where it is extracted, and so does the sample host page", async () => {
+  const version = fs.readFileSync(path.join(top, "CMakeLists.txt"), "utf8")
+    .match(/project\(dorvik VERSION ([0-9.]+)/)[1];
+  const tarball = path.join(path.dirname(web), `dorvik-web-${version}.tar.gz`);
+  const where = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "dorvik-web-tarball-"));
+  try {
+    require("node:child_process").execFileSync("tar", ["-xzf", tarball, "-C", where]);
+    const folder = path.join(where, path.basename(web));
+    const archive = await serve({ "/an/archive/of/pages/": folder + "/" });
+    try {
+      const page = await openPage(browser, archive.url + "/an/archive/of/pages/index.html");
+      await page.waitForFunction(() => document.title === "Dorvik- demo.rud");
+      await closePage(page);
+      const host = await openPage(browser, archive.url + "/an/archive/of/pages/web-host.html");
+      await host.waitForFunction(() => /command 301 0/.test(document.getElementById("log").textContent));
+      await host.click("[data-command=width]");
+      await host.waitForFunction(() => /> width: ok 1/.test(document.getElementById("log").textContent));
+      await closePage(host);
+    } finally {
+      await archive.close();
+    }
+  } finally {
+    fs.rmSync(where, { recursive: true, force: true });
+  }
+});

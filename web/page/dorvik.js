@@ -69,6 +69,21 @@
     return coreLoading;
   }
 
+  // A byte stream of the run as lines of text: the standard streams are plain
+  // devices, not a terminal (no progress lines drawn in place).
+  function lines(handler) {
+    let bytes = [];
+    const decoder = new TextDecoder();
+    return (byte) => {
+      if (byte === null || byte === 10) {
+        if (byte === 10 || bytes.length) handler(decoder.decode(new Uint8Array(bytes)));
+        bytes = [];
+      } else {
+        bytes.push(byte);
+      }
+    };
+  }
+
   function dirname(path) {
     const at = path.lastIndexOf("/");
     return at <= 0 ? "/" : path.slice(0, at);
@@ -89,6 +104,7 @@
       this.requests = [];    // {resolve} of the requests not yet served
       this.currentScale = 1;
       this.resumes = 0;      // how often the run went on after waiting
+      this.ended = false;
       this.pictureShown = false;  // the host has heard that Dorvik shows a picture
       this.firstPictureAt = 0;
       this.onEvent = options.onEvent || null;
@@ -139,6 +155,7 @@
       if (r) r.resolve(ok);
     }
     request(text) {
+      if (this.ended) return Promise.resolve(false);
       return new Promise((resolve) => {
         this.requests.push({ resolve });
         this.post({ request: text });
@@ -191,8 +208,9 @@
     const core = await factory({
       dorvikPage: page,
       locateFile: (name) => new URL(name, here || global.location.href).href,
-      print: options.onStdout || ((text) => console.log(text)),
-      printErr: options.onStderr || ((text) => console.error(text)),
+      stdin: () => null,
+      stdout: lines(options.onStdout || ((text) => console.log(text))),
+      stderr: lines(options.onStderr || ((text) => console.error(text))),
       onExit: (status) => exitedWith(status),
     });
     const FS = core.FS;
@@ -222,10 +240,10 @@
         else { console.error(error); exitedWith(2); }
       });
 
-    // Commands that the run will never answer fail once it has ended.
-    let ended = false;
+    // Commands that the run will never answer fail once it has ended, and
+    // requests are refused.
     exited.then(() => {
-      ended = true;
+      page.ended = true;
       for (const c of page.commands.splice(0)) c.reject(new Error("Dorvik has ended"));
       for (const r of page.requests.splice(0)) r.resolve(false);
     });
@@ -236,7 +254,7 @@
       set onEvent(listener) { page.onEvent = listener; },
       command(line) {
         return new Promise((resolve, reject) => {
-          if (ended) return reject(new Error("Dorvik has ended"));
+          if (page.ended) return reject(new Error("Dorvik has ended"));
           if (/^\s*(#|$)/.test(line)) resolve([]);  // counted, never answered
           else page.commands.push({ lines: [], resolve, reject });
           page.post({ line });
