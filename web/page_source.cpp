@@ -27,6 +27,10 @@ EM_JS(char*, dorvik_inbox_take, (int* kind), {
   return copy;
 });
 
+EM_JS(int, dorvik_input_pending, (), {
+  return Module["dorvikPage"].events.length > 0 ? 1 : 0;
+});
+
 EM_JS(void, dorvik_request_done, (int ok), {
   Module["dorvikPage"].requestDone(!!ok);
 });
@@ -97,6 +101,8 @@ host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
     *step = first_[next_++];
     return Next::Step;
   }
+  // Input that came before a command or request is handled before it.
+  if (!block && dorvik_input_pending()) return Next::NotYet;
   for (;;) {
     std::string text, reason;
     switch (TakeItem(&text)) {

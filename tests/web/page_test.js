@@ -176,3 +176,51 @@ test("the tarball's page works where it is extracted, and so does the sample hos
     fs.rmSync(where, { recursive: true, force: true });
   }
 });
+
+test("the window's keys scroll a picture as the same keys of a host script do", async () => {
+  const page = await openIndex();
+  const big = path.join(pictures, "big8.bmp");
+  await openFiles(page, [big]);
+  await page.waitForFunction(() => document.title === "Dorvik- big8.bmp");
+  await page.evaluate(() => dorvik.command("resize host 160 120"));
+  await page.evaluate((bytes) => {
+    window.scripted = Dorvik.start({ args: ["--headless"], files: { "/f/big8.bmp": new Uint8Array(bytes) } })
+      .then(async (d) => {
+        for (const line of ["window host 160 120", "attach", "show /f/big8.bmp", "activate"])
+          await d.command(line);
+        return d;
+      });
+  }, Array.from(fs.readFileSync(big)));
+  // [the key pressed, with Ctrl, its name in a host script]
+  const keys = [["End", false, "End"], ["ArrowDown", false, "Down"], ["PageDown", false, "PageDown"],
+                ["Home", true, "Home"], ["End", true, "End"], ["PageUp", false, "PageUp"],
+                ["ArrowUp", false, "Up"]];
+  await page.focus("#screen");
+  for (const [key, ctrl, name] of keys) {
+    if (ctrl) await page.keyboard.down("Control");
+    await page.keyboard.press(key);
+    if (ctrl) await page.keyboard.up("Control");
+    const [shown, scripted] = await page.evaluate(async (line) => {
+      const d = await window.scripted;
+      await d.command(line);
+      return [Array.from(await dorvik.snapshot()), Array.from(await d.snapshot())];
+    }, "key " + (ctrl ? "ctrl+" : "") + name);
+    assert.ok(Buffer.from(shown).equals(Buffer.from(scripted)), `after ${ctrl ? "Ctrl+" : ""}${key}`);
+  }
+  await closePage(page);
+});
+
+test("a click into a scene in mouse mode starts it", async () => {
+  const page = await openIndex();
+  const scene = path.join(top, "tests/e2e/cases/anim-mouse");
+  await openFiles(page, ["mouse.rud", "back.bmp", "p1.bmp", "p2.bmp"].map((f) => path.join(scene, f)));
+  await page.waitForFunction(() => document.title === "Dorvik- mouse.rud");
+  const waiting = await page.evaluate(async () => Array.from(await dorvik.snapshot()));
+  const box = await (await page.$("#screen")).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(async (before) => {
+    const now = await dorvik.snapshot();
+    return now.length !== before.length || now.some((b, i) => b !== before[i]);
+  }, { polling: 50 }, waiting);
+  await closePage(page);
+});
