@@ -5,6 +5,7 @@
 #include "kernel/modules.h"
 #include "runtime/accounting.h"
 #include "user/state.h"
+#include "win16/little_endian.h"
 #include "win16/testing.h"
 
 namespace user {
@@ -166,5 +167,5 @@ WORD GetClassWord(HWND hwnd, int index) {
       return c.style;
   }
   if (index < 0 || (size_t)index + 2 > c.extra.size()) return 0;
-  return (WORD)(c.extra[index] | (c.extra[index + 1] << 8));
+  return le::Get16(c.extra, index);
 }

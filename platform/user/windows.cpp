@@ -6,6 +6,7 @@
 #include "runtime/accounting.h"
 #include "user/frame_metrics.h"
 #include "user/state.h"
+#include "win16/little_endian.h"
 #include "win16/run.h"
 #include "win16/testing.h"
 
@@ -614,7 +615,7 @@ WORD GetWindowWord(HWND hwnd, int index) {
       return w->instance;
   }
   if (!ExtraRange(w, index, 2)) return 0;
-  return (WORD)(w->extra[index] | (w->extra[index + 1] << 8));
+  return le::Get16(w->extra, index);
 }
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
@@ -633,8 +634,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
       return old;
   }
   if (!ExtraRange(w, index, 2)) return 0;
-  w->extra[index] = (uint8_t)value;
-  w->extra[index + 1] = (uint8_t)(value >> 8);
+  le::Put16(w->extra, index, value);
   return old;
 }
 
@@ -652,9 +652,7 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
       return (LONG)w->exStyle;
   }
   if (!ExtraRange(w, index, 4)) return 0;
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | w->extra[index + i];
-  return (LONG)v;
+  return (LONG)le::Get32(w->extra, index);
 }
 
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
@@ -674,7 +672,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
       return old;
   }
   if (!ExtraRange(w, index, 4)) return 0;
-  for (int i = 0; i < 4; ++i) w->extra[index + i] = (uint8_t)((uint32_t)value >> (8 * i));
+  le::Put32(w->extra, index, (uint32_t)value);
   return old;
 }
 
