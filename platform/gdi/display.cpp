@@ -81,7 +81,7 @@ void ScreenToRgb(const RECT& area, std::vector<uint8_t>& rgb) {
         out[1] = e.peGreen;
         out[2] = e.peBlue;
       } else {
-        COLORREF c = PixelToRgb(16, p[0] | p[1] << 8);
+        COLORREF c = PixelToRgb(16, LoadPixel<2>(p));
         out[0] = GetRValue(c);
         out[1] = GetGValue(c);
         out[2] = GetBValue(c);

@@ -93,7 +93,7 @@ COLORREF SurfaceRgb(const uint8_t* p, const std::array<COLORREF, 256>& palette,
   if constexpr (Bpp == 3) {
     return RGB(p[2], p[1], p[0]);
   } else if constexpr (Bpp == 2) {
-    return wide[p[0] | p[1] << 8];
+    return wide[LoadPixel<2>(p)];
   } else {
     return palette[p[0]];
   }
