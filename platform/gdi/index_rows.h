@@ -26,7 +26,7 @@ class IndexRows {
   // planes_[k][i]: byte k of the pixel of index i.
   alignas(64) std::array<std::array<uint8_t, 256>, 3> planes_{};
   int bytesPerPixel_;
-  bool streamed_;
+  [[maybe_unused]] bool streamed_;  // read by the vector method only (x86-64)
   VectorMethod method_;
 };
 
