@@ -96,7 +96,7 @@ bool PageSource::Request(const std::string& request, host::Step* step) {
   return false;
 }
 
-host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
+host::StepSource::Next PageSource::NextStep(bool block, host::Step* step) {
   if (next_ < first_.size()) {
     *step = first_[next_++];
     return Next::Step;
@@ -131,14 +131,14 @@ host::StepSource::Next PageSource::Take(bool block, host::Step* step) {
   }
 }
 
-void PageSource::Fail(const host::Step& step, const std::string& what) {
+void PageSource::StepFailed(const host::Step& step, const std::string& what) {
   if (step.line > 0 || requested_)
     error_ = what;
   else
     std::fprintf(stderr, "dorvik: %s\n", what.c_str());
 }
 
-void PageSource::Done(const host::Step& step) {
+void PageSource::StepSettled(const host::Step& step) {
   if (requested_) {
     requested_ = false;
     return dorvik_request_done(error_.empty());

@@ -17,9 +17,9 @@ namespace web {
 class PageSource : public host::StepSource {
  public:
   explicit PageSource(std::vector<host::Step> first) : first_(std::move(first)) {}
-  Next Take(bool block, host::Step* step) override;
-  void Fail(const host::Step& step, const std::string& what) override;
-  void Done(const host::Step& step) override;
+  Next NextStep(bool block, host::Step* step) override;
+  void StepFailed(const host::Step& step, const std::string& what) override;
+  void StepSettled(const host::Step& step) override;
   bool Failed() const override { return false; }
 
  private:
