@@ -87,7 +87,7 @@ test("F1 opens the About box and Escape closes it while the page goes on paintin
 });
 
 test("a dropped broken file gives its message box and the picture shown stays", async () => {
-  const page = await openIndex();
+  const page = await openIndex("?show=village.pic", "Dorvik- village.pic");
   await openFiles(page, [path.join(pictures, "bm24-info.bmp")]);
   await page.waitForFunction(() => document.title === "Dorvik- bm24-info.bmp");
   const before = Buffer.from(await page.evaluate(async () => Array.from(await dorvik.snapshot())));
@@ -95,7 +95,12 @@ test("a dropped broken file gives its message box and the picture shown stays", 
   await sawEvent(page, "^messagebox ");
   await page.focus("#screen");
   await page.keyboard.press("Enter");
-  await sawEvent(page, "^answer ");
+  // The box is answered and the show that raised it has returned.
+  await page.waitForFunction(() => {
+    const events = window.dorvikEvents;
+    const answer = events.findIndex((l) => l.startsWith("answer "));
+    return answer >= 0 && events.slice(answer).some((l) => l.startsWith("result show "));
+  });
   const after = Buffer.from(await page.evaluate(async () => Array.from(await dorvik.snapshot())));
   assert.ok(after.equals(before), "the host window shows the picture it showed before");
   await closePage(page);
