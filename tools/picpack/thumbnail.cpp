@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "dorvik_read.h"
 #include "tools/common/child_process.h"
+#include "tools/common/scratch_dir.h"
 
 namespace picpack {
 namespace {
@@ -35,23 +36,6 @@ bool IsScriptName(const std::string& path) {
   return ext == "rud";
 }
 
-// A scratch folder, removed with what it holds.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dorvik-thumbnail-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The number after "result NAME " in an event log; nothing when absent.
 std::optional<long> Result(const std::string& log, const std::string& name) {
   std::istringstream lines(log);
@@ -67,10 +51,9 @@ std::optional<long> Result(const std::string& log, const std::string& name) {
 std::optional<run::RgbImage> PlayScript(const std::string& input, std::string* why) {
   std::error_code ec;
   fs::path dorvik = fs::read_symlink("/proc/self/exe", ec).parent_path() / "dorvik";
-  ScratchFolder scratch;
+  tools::ScratchDir scratch;
   if (ec || scratch.path().empty()) return *why = "no scratch folder", std::nullopt;
-  std::string script = scratch.path() + "/steps", events = scratch.path() + "/events",
-              shot = scratch.path() + "/shot.png";
+  std::string script = scratch / "steps", events = scratch / "events", shot = scratch / "shot.png";
   std::ofstream(script) << "window host " << kHostWidth << ' ' << kHostHeight << "\nattach\nshow "
                         << fs::absolute(input).string() << "\nwait " << kPlayMs
                         << "\nwidth\nheight\nsnapshot " << shot << "\nclose\n";
@@ -78,7 +61,7 @@ std::optional<run::RgbImage> PlayScript(const std::string& input, std::string* w
       tools::RunChild({dorvik.string(), "--headless", "--seed", "1", "--screen",
                        std::to_string(kHostWidth + 64) + "x" + std::to_string(kHostHeight + 64),
                        "--script", script, "--events", events},
-                      tools::ChildIo{.err = scratch.path() + "/stderr"});
+                      tools::ChildIo{.err = scratch / "stderr"});
   std::ifstream in(events);
   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (status != 0) return *why = "dorvik could not play it", std::nullopt;
