@@ -142,6 +142,8 @@ int RunSession(const Options& o, StepSource& source, EventSink events) {
   }
 
   HINSTANCE dorvik = run::LoadModule(&kDorvikResources);
+  // The real window shows Dorvik's icon, the one its main window class gets.
+  if (!o.headless) run::SetWindowIcon(LoadIcon(dorvik, "ICON_1"));
   auto cmdline = run::Utf8ToCp932(o.cmdline);
   std::string tail = cmdline ? *cmdline : std::string();
   int code = WinMain(dorvik, 0, tail.data(), SW_SHOWNORMAL);

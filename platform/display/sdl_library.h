@@ -13,7 +13,8 @@ namespace display {
   X(SDL_SetHint)                                                                                  \
   X(SDL_InitSubSystem)                                                                            \
   X(SDL_QuitSubSystem)                                                                            \
-  X(SDL_WasInit) X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_free) X(SDL_CreateWindow)     \
+  X(SDL_WasInit)                                                                                  \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_free) X(SDL_CreateWindow)                    \
       X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowSize) X(SDL_SetWindowMaximumSize) \
           X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererOutputSize)               \
               X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                     \
@@ -22,7 +23,8 @@ namespace display {
                           X(SDL_WaitEvent) X(SDL_WaitEventTimeout) X(SDL_PollEvent)               \
                               X(SDL_SetWindowBordered) X(SDL_GetWindowDisplayIndex)               \
                                   X(SDL_GetDisplayBounds) X(SDL_GetWindowPosition)                \
-                                      X(SDL_SetWindowPosition)
+                                      X(SDL_SetWindowPosition) X(SDL_SetWindowIcon)               \
+                                          X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)
 
 struct SdlLibrary {
 #define DORVIK_SDL_POINTER(name) decltype(&::name) name = nullptr;

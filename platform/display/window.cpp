@@ -6,6 +6,7 @@
 #include "display/window.h"
 
 #include "display/sdl_library.h"
+#include "display/x11_errors.h"
 #include "display/window_events.h"
 
 #include <algorithm>
@@ -322,6 +323,7 @@ bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   // GL driver is loaded (nor unloaded with what it keeps).
   g_sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   g_sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (std::getenv("DISPLAY")) IgnoreLateWakeupErrors();
   if (g_sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
     SetWindowError("no display");
     CloseWindow();
@@ -400,6 +402,16 @@ RgbImage WindowPixels() {
 }  // namespace display
 
 namespace run {
+void SetWindowIcon(HICON icon) {
+  display::Presenter& p = display::g_presenter;
+  RgbaImage image = IconImage(icon);
+  if (!p.window || image.width == 0) return;
+  SDL_Surface* surface = display::g_sdl->SDL_CreateRGBSurfaceWithFormatFrom(
+      image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  display::g_sdl->SDL_SetWindowIcon(p.window, surface);  // SDL keeps a copy
+  display::g_sdl->SDL_FreeSurface(surface);
+}
 void SetWindowTitle(const std::string& title) {
   display::Presenter& p = display::g_presenter;
   if (!p.window || title == p.title) return;

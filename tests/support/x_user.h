@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 class XUser {
  public:
@@ -190,6 +191,24 @@ class XUser {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+  }
+  // The window's icon as its program set it (_NET_WM_ICON): width, height,
+  // then 0xAARRGGBB a pixel, rows top-down; empty when it has none.
+  std::vector<unsigned long> Icon(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      // Format 32 comes as longs, sign-extended: each value is 32 bits.
+      const unsigned long* values = reinterpret_cast<unsigned long*>(data);
+      for (unsigned long i = 0; i < count; ++i) icon.push_back(values[i] & 0xFFFFFFFFul);
+      XFree(data);
+    }
+    return icon;
   }
   // The size of the X screen.
   std::pair<int, int> ScreenSize() {

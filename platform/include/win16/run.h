@@ -157,6 +157,8 @@ void SetWindowEvents(WindowEvents events);
 bool WindowOpen();
 // Why no window could be opened ("no display" when there is none).
 std::string WindowError();
+// The window's icon (its title bar, the task list), as the icon looks.
+void SetWindowIcon(HICON icon);
 // The window's title (UTF-8).
 void SetWindowTitle(const std::string& title);
 // Gives the screen a new size (at least 1 x 1); every window is drawn anew.

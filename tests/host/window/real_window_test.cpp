@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "host/host_program.h"
 #include "tests/platform/display/window/xvfb.h"
 #include "tests/support/scratch_dir.h"
@@ -416,6 +417,27 @@ TEST_F(RealWindow, CtrlSSavesTheHostWindowIntoThePicturesFolder) {
   EXPECT_TRUE(name.rfind("dorvik-20", 0) == 0 &&
               name.size() == std::string("dorvik-2027-01-02-211530.png").size())
       << name;
+  CloseAndExpectExit();
+}
+
+// The window shows Dorvik's own icon, the one of its resources.
+TEST_F(RealWindow, ShowsDorviksIcon) {
+  run::Start(run::Settings{});
+  HINSTANCE instance = run::LoadModule(&kDorvikResources);
+  run::RgbaImage icon = run::IconImage(LoadIcon(instance, "ICON_1"));
+  run::FreeModule(instance);
+  run::Finish();
+  ASSERT_GT(icon.width, 0);
+  std::vector<unsigned long> expected{static_cast<unsigned long>(icon.width),
+                                      static_cast<unsigned long>(icon.height)};
+  for (size_t i = 0; i < icon.rgba.size(); i += 4)
+    expected.push_back(static_cast<unsigned long>(icon.rgba[i + 3]) << 24 |
+                       static_cast<unsigned long>(icon.rgba[i]) << 16 |
+                       static_cast<unsigned long>(icon.rgba[i + 1]) << 8 | icon.rgba[i + 2]);
+
+  Start({DORVIK_SOURCE_DIR "/tests/fixtures/pictures/bm24-info.bmp"});
+  EXPECT_TRUE(user_.WaitFor([&] { return user_.Icon(window_) == expected; }))
+      << user_.Icon(window_).size() << " values";
   CloseAndExpectExit();
 }
 
