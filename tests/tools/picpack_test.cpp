@@ -47,10 +47,12 @@ class PicpackTest : public ::testing::Test {
     int status;
     std::string out, err;
   };
-  // Runs a shell command line, its output kept.
-  Result Run(const std::string& command) {
+  // Runs a command to its end, its output kept. An input that the command
+  // waits on would hold the test: it is stopped after two minutes (status -1).
+  Result Run(const std::vector<std::string>& args) {
     fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    int status = tools::RunChild({"/bin/sh", "-c", command}, {.out = out, .err = err});
+    tools::ChildProcess command(args, {.out = out, .err = err});
+    int status = command.WaitFor(std::chrono::minutes(2)).value_or(-1);
     return {status, ReadFile(out), ReadFile(err)};
   }
   testsupport::ScratchDir scratch_;
@@ -113,12 +115,13 @@ class VerdictSource : public host::ScriptSource {
 // in one run each.
 TEST_F(PicpackTest, InfoGivesDorviksVerdictOnEveryPicture) {
   std::vector<fs::path> files = Pictures();
-  std::string list, script = "window host 64 48\nattach\n";
+  std::vector<std::string> infoArgs = {kTool, "info", "--json"};
+  std::string script = "window host 64 48\nattach\n";
   for (const fs::path& file : files) {
-    list += " '" + file.string() + "'";
+    infoArgs.push_back(file.string());
     script += "show " + file.string() + "\n";
   }
-  Result info = Run(kTool + " info --json" + list);
+  Result info = Run(infoArgs);
   ASSERT_EQ(0, info.status) << info.err;
   nlohmann::json all = nlohmann::json::parse(info.out);
   std::vector<host::Step> steps;
@@ -146,9 +149,8 @@ TEST_F(PicpackTest, InfoGivesDorviksVerdictOnEveryPicture) {
 }
 
 TEST_F(PicpackTest, InfoReportsTheHeaderFields) {
-  Result r =
-      Run(kTool + " info --json " + (kFixtures / "c2-small8-at.pic").string() + " " +
-          (kFixtures / "filesize.pic").string() + " " + (kFixtures / "bm4-core.bmp").string());
+  Result r = Run({kTool, "info", "--json", kFixtures / "c2-small8-at.pic",
+                  kFixtures / "filesize.pic", kFixtures / "bm4-core.bmp"});
   ASSERT_EQ(0, r.status) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   ASSERT_EQ(3u, all.size());
@@ -180,7 +182,7 @@ TEST_F(PicpackTest, UnpackGivesTheRowsOfTheSourceBitmap) {
                {"c2-big8.pic", "big8.bmp"}};
   for (const Case& c : cases) {
     fs::path out = dir_ / (std::string(c.container) + ".bmp");
-    Result r = Run(kTool + " unpack " + (kFixtures / c.container).string() + " " + out.string());
+    Result r = Run({kTool, "unpack", kFixtures / c.container, out});
     ASSERT_EQ(0, r.status) << c.container << r.err;
     std::string got = ReadFile(out), want = ReadFile(kFixtures / c.source);
     ASSERT_GE(got.size(), 54u);
@@ -199,15 +201,14 @@ TEST_F(PicpackTest, UnpackGivesThePictureDorvikShows) {
                            "c2-small8-at.pic", "c1-24.pic", "container.bmp"}) {
     fs::path png = dir_ / "unpacked.png", bm = dir_ / "unpacked.bmp";
     fs::path source = kFixtures / name;
-    ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + png.string()).status) << name;
-    ASSERT_EQ(0, Run(kTool + " unpack " + source.string() + " " + bm.string()).status) << name;
+    ASSERT_EQ(0, Run({kTool, "unpack", source, png}).status) << name;
+    ASSERT_EQ(0, Run({kTool, "unpack", source, bm}).status) << name;
     run::RgbImage unpacked;
     ASSERT_TRUE(run::ReadPng(png.string(), &unpacked)) << name;
     ASSERT_GT(unpacked.width, 0) << name;
     for (const fs::path& shown : {source, bm}) {
       fs::path snapshot = dir_ / "snapshot.png";
-      Result r =
-          Run(kDorvik + " --headless " + shown.string() + " --snapshot " + snapshot.string());
+      Result r = Run({kDorvik, "--headless", shown, "--snapshot", snapshot});
       ASSERT_EQ(0, r.status) << name << r.err;
       run::RgbImage screen;
       ASSERT_TRUE(run::ReadPng(snapshot.string(), &screen)) << name;
@@ -229,13 +230,11 @@ TEST_F(PicpackTest, PackChoosesTheSmallestMethod) {
     size_t smallest = SIZE_MAX;
     for (int method : {0, 1, 2}) {
       fs::path out = dir_ / ("m" + std::to_string(method) + ".pic");
-      ASSERT_EQ(0, Run(kTool + " pack --method " + std::to_string(method) + " " + source.string() +
-                       " " + out.string())
-                       .status);
+      ASSERT_EQ(0, Run({kTool, "pack", "--method", std::to_string(method), source, out}).status);
       smallest = std::min<size_t>(smallest, fs::file_size(out));
     }
     fs::path chosen = dir_ / "chosen.pic";
-    Result r = Run(kTool + " " + source.string() + " " + chosen.string());
+    Result r = Run({kTool, source, chosen});
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ(smallest, fs::file_size(chosen)) << name;
     EXPECT_NE(std::string::npos, r.out.find(std::to_string(smallest) + " bytes; sizes: plain "))
@@ -260,7 +259,7 @@ TEST_F(PicpackTest, PackTakesThePixelsWhereDorvikReadsThem) {
     std::string label = "pixel offset " + std::to_string(c.pixelOffset);
     fs::path bm = dir_ / "source.bmp", pic = dir_ / "packed.pic";
     WriteFile(bm.string(), BmFile(c.pixelOffset, 24, 4, 2, 2, table + rows));
-    Result packed = Run(kTool + " pack " + bm.string() + " " + pic.string());
+    Result packed = Run({kTool, "pack", bm, pic});
     ASSERT_EQ(0, packed.status) << label << packed.err;
     EXPECT_EQ(c.noted,
               packed.err.find("the file's own pixel offset " + std::to_string(c.pixelOffset) +
@@ -269,7 +268,7 @@ TEST_F(PicpackTest, PackTakesThePixelsWhereDorvikReadsThem) {
     std::vector<run::RgbImage> shown;
     for (const fs::path& file : {bm, pic}) {
       fs::path snapshot = dir_ / "snapshot.png";
-      Result r = Run(kDorvik + " --headless " + file.string() + " --snapshot " + snapshot.string());
+      Result r = Run({kDorvik, "--headless", file, "--snapshot", snapshot});
       ASSERT_EQ(0, r.status) << label << r.err;
       ASSERT_TRUE(run::ReadPng(snapshot.string(), &shown.emplace_back())) << label;
     }
@@ -297,12 +296,12 @@ TEST_F(PicpackTest, InfoReadsALongPathAsTheHostShowsIt) {
     fs::path file = folder / (std::string(c.nameLength - 4, 'n') + ".bmp");
     fs::copy_file(kFixtures / "bm8-info.bmp", file, fs::copy_options::overwrite_existing);
     std::string label = std::to_string(c.dirLength) + " + " + std::to_string(c.nameLength);
-    Result info = Run(kTool + " info --json " + file.string());
+    Result info = Run({kTool, "info", "--json", file});
     ASSERT_EQ(0, info.status) << label << info.err;
     nlohmann::json verdict = nlohmann::json::parse(info.out)[0]["dorvik"];
     EXPECT_EQ(c.shown, verdict["shown"].get<bool>()) << label << info.out;
     EXPECT_TRUE(verdict["message"].is_null()) << label << info.out;
-    Result shown = Run(kDorvik + " --headless " + file.string());
+    Result shown = Run({kDorvik, "--headless", file});
     EXPECT_EQ(c.shown ? 0 : 1, shown.status) << label << shown.err;
     fs::remove(file);
   }
@@ -313,13 +312,13 @@ TEST_F(PicpackTest, InfoReadsALongPathAsTheHostShowsIt) {
 // described whole.
 TEST_F(PicpackTest, InfoDescribesEveryFileOfALongListOfRefusedOnes) {
   const size_t kFiles = 1001;  // one more than the boxes a run answers in a row
-  std::string list;
+  std::vector<std::string> args = {kTool, "info", "--json"};
   for (size_t i = 0; i < kFiles; i++) {
     std::string path = (dir_ / ("refused" + std::to_string(i))).string();
     WriteFile(path, "xx");
-    list += " " + path;
+    args.push_back(path);
   }
-  Result r = Run(kTool + " info --json" + list);
+  Result r = Run(args);
   ASSERT_EQ(0, r.status) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   ASSERT_EQ(kFiles, all.size());
@@ -333,7 +332,7 @@ TEST_F(PicpackTest, InfoReadsOnlyTheHeadersOfALargeFile) {
   fs::path large = dir_ / "large.bmp";
   WriteFile(large.string(), BmFile(54, 24, 1, 1, 0, std::string(4, '\0')));
   fs::resize_file(large, kSize);
-  Result r = Run(kTool + " info --json " + large.string());
+  Result r = Run({kTool, "info", "--json", large});
   ASSERT_EQ(0, r.status) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   EXPECT_EQ(kSize, all[0]["size"].get<uint64_t>());
@@ -356,39 +355,45 @@ TEST_F(PicpackTest, ErrorsNameTheFileAndTheReason) {
   WriteFile(short24, BmFile(54, 24, 100, 100, 0, std::string(16, '\0')));
   WriteFile(colours, BmFile(54, 4, 2, 2, 17, std::string(17 * 4 + 8, '\0')));
   struct Case {
-    std::string args;
+    std::vector<std::string> args;  // after the tool's name
     int status;
     std::string err;
   } cases[] = {
-      {"info " + missing, 1, "dorvik-picpack: " + missing + ": No such file or directory\n"},
-      {"info " + dir_.string(), 1, "dorvik-picpack: " + dir_.string() + ": Is a directory\n"},
-      {"unpack " + empty + " " + (dir_ / "x.png").string(), 1,
+      {{"info", missing}, 1, "dorvik-picpack: " + missing + ": No such file or directory\n"},
+      {{"info", dir_}, 1, "dorvik-picpack: " + dir_.string() + ": Is a directory\n"},
+      {{"unpack", empty, dir_ / "x.png"},
+       1,
        "dorvik-picpack: " + empty + ": Dorvik does not show it: \"ファイル "},
-      {"unpack " + (kFixtures / "bm8-info.bmp").string() + " " + (dir_ / "no/x.bmp").string(), 1,
+      {{"unpack", kFixtures / "bm8-info.bmp", dir_ / "no/x.bmp"},
+       1,
        (dir_ / "no/x.bmp").string() + ": No such file or directory"},
-      {"pack " + (kFixtures / "bm8-rle.bmp").string() + " " + (dir_ / "x.pic").string(), 1,
-       "compressed bitmaps are not packed"},
-      {"info /dev/zero", 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
-      {"pack /dev/zero " + out, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
-      {"unpack /dev/zero " + out, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
-      {"info " + fifo, 1, "dorvik-picpack: " + fifo + ": not a regular file\n"},
-      {"pack " + huge + " " + out, 1, huge + ": the image is larger than Dorvik reads"},
-      {"pack " + tall + " " + out, 1, tall + ": the image is larger than Dorvik reads"},
-      {"pack " + short24 + " " + out, 1, short24 + ": bitmap file is shorter than its header says"},
-      {"pack " + colours + " " + out, 1, colours + ": more colours than the bit count allows"},
-      {"pack --method 3 a b", 2, "method must be 0, 1 or 2\nTry 'dorvik-picpack --help'."},
-      {"info", 2, "info wants at least one FILE"},
-      {"unpack --at 1,2 a b", 2, "--method and --at are options of pack"},
-      {"--frobnicate", 2, "unknown option --frobnicate"},
+      {{"pack", kFixtures / "bm8-rle.bmp", dir_ / "x.pic"}, 1, "compressed bitmaps are not packed"},
+      {{"info", "/dev/zero"}, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {{"pack", "/dev/zero", out}, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {{"unpack", "/dev/zero", out}, 1, "dorvik-picpack: /dev/zero: not a regular file\n"},
+      {{"info", fifo}, 1, "dorvik-picpack: " + fifo + ": not a regular file\n"},
+      {{"pack", huge, out}, 1, huge + ": the image is larger than Dorvik reads"},
+      {{"pack", tall, out}, 1, tall + ": the image is larger than Dorvik reads"},
+      {{"pack", short24, out}, 1, short24 + ": bitmap file is shorter than its header says"},
+      {{"pack", colours, out}, 1, colours + ": more colours than the bit count allows"},
+      {{"pack", "--method", "3", "a", "b"},
+       2,
+       "method must be 0, 1 or 2\nTry 'dorvik-picpack --help'."},
+      {{"info"}, 2, "info wants at least one FILE"},
+      {{"unpack", "--at", "1,2", "a", "b"}, 2, "--method and --at are options of pack"},
+      {{"--frobnicate"}, 2, "unknown option --frobnicate"},
   };
   for (const Case& c : cases) {
-    // An input that is waited on would hold the test: the tool is stopped then.
-    Result r = Run("timeout 60 " + kTool + " " + c.args);
-    EXPECT_EQ(c.status, r.status) << c.args;
-    EXPECT_NE(std::string::npos, r.err.find(c.err)) << c.args << "\n" << r.err;
-    EXPECT_EQ(std::string::npos, r.err.find("runtime error")) << c.args << "\n" << r.err;
+    std::vector<std::string> args = {kTool};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    Result r = Run(args);
+    EXPECT_EQ(c.status, r.status) << line;
+    EXPECT_NE(std::string::npos, r.err.find(c.err)) << line << "\n" << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("runtime error")) << line << "\n" << r.err;
   }
-  Result help = Run(kTool + " --help");
+  Result help = Run({kTool, "--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(0u, help.out.find("Usage: dorvik-picpack"));
 }
