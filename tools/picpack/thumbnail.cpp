@@ -1,10 +1,7 @@
 #include "thumbnail.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include "commands.h"
 #include "dorvik_read.h"
 #include "tools/common/child_process.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/scratch_dir.h"
 
 namespace picpack {
@@ -25,16 +23,6 @@ namespace fs = std::filesystem;
 // A script's moment of play, and the largest part of its picture shown.
 constexpr int kPlayMs = 1000;
 constexpr int kHostWidth = 1600, kHostHeight = 1200;
-
-bool IsScriptName(const std::string& path) {
-  std::string name = fs::path(path).filename().string();
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string ext = name.substr(dot + 1, 3);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return ext == "rud";
-}
 
 // The number after "result NAME " in an event log; nothing when absent.
 std::optional<long> Result(const std::string& log, const std::string& name) {
@@ -120,7 +108,7 @@ int Thumbnail(const std::string& input, const std::string& output, int size) {
   std::string why;
   if (!ReadInput(input, 2, &why)) return FileError(input, why);
   run::RgbImage image;
-  if (IsScriptName(input)) {
+  if (tools::IsScriptName(input)) {
     std::optional<run::RgbImage> played = PlayScript(input, &why);
     if (!played) return FileError(input, why);
     image = std::move(*played);
