@@ -229,3 +229,22 @@ test("a click into a scene in mouse mode starts it", async () => {
   }, { polling: 50 }, waiting);
   await closePage(page);
 });
+
+test("Record records the window and offers the recording for download", async () => {
+  const page = await openIndex();
+  await page.evaluate(() => {
+    window.offered = [];
+    HTMLAnchorElement.prototype.click = function () { window.offered.push(this.download); };
+  });
+  await page.click("#record");
+  await page.waitForFunction(() => document.getElementById("record").textContent === "Stop recording");
+  const first = await canvasPixels(page);
+  await page.waitForFunction((f) => document.getElementById("screen").toDataURL() !== f, {}, first);
+  await page.click("#record");
+  await page.waitForFunction(() => window.offered.length === 1);
+  const recording = await page.evaluate(() => Array.from(dorvik.readFile("/tmp/dorvik-recording.webp").slice(0, 12)));
+  assert.strictEqual(Buffer.from(recording.slice(0, 4)).toString(), "RIFF");
+  assert.strictEqual(Buffer.from(recording.slice(8, 12)).toString(), "WEBP");
+  assert.deepStrictEqual(await page.evaluate(() => window.offered), ["dorvik.webp"]);
+  await closePage(page);
+});

@@ -65,7 +65,7 @@
   record.addEventListener("click", async () => {
     canvas.focus();
     if (!recording) {
-      const answer = await dorvik.command("record /recordings/dorvik.webp");
+      const answer = await dorvik.command("record /tmp/dorvik-recording.webp");
       if (/^error /.test(answer[answer.length - 1])) return say(answer[answer.length - 1]);
       recording = true;
       record.textContent = "Stop recording";
@@ -75,7 +75,7 @@
     record.textContent = "Record";
     const answer = await dorvik.command("record-stop");
     if (/^error /.test(answer[answer.length - 1])) return say(answer[answer.length - 1]);
-    const bytes = dorvik.readFile("/recordings/dorvik.webp");
+    const bytes = dorvik.readFile("/tmp/dorvik-recording.webp");
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type: "image/webp" }));
     link.download = "dorvik.webp";
