@@ -140,13 +140,13 @@ TEST_P(RecordClockTest, LongAndStillPicturesAreAnimationsOfTheirWholeTime) {
       std::vector<Frame> frames;
       if (format.extension == ".webp") {
         WebpFacts facts;
-        frames = ReadWebp(out, &facts);
+        frames = ReadWebp(out, &facts, Continuations::Joined);
         EXPECT_TRUE(facts.animated);
         EXPECT_EQ(facts.loopCount, 0u);
       } else {
-        frames = ReadGif(out);
+        frames = ReadGif(out, Continuations::Joined);
       }
-      ExpectShowings(c, ReadFolder(folders / c.name), Joined(frames), format.unitMs);
+      ExpectShowings(c, ReadFolder(folders / c.name), frames, format.unitMs);
     }
   }
 }

@@ -38,6 +38,21 @@ inline std::vector<Frame> ReadFolder(const fs::path& dir) {
   return frames;
 }
 
+// How a reader keeps frames that show what the frame before them shows (a
+// frame too long for the format continued, or the only one): each as it is,
+// or joined to the one before, so that a long recording holds only its
+// distinct pictures in memory.
+enum class Continuations { Kept, Joined };
+
+inline void AddFrame(std::vector<Frame>* frames, const run::RgbImage& canvas, int64_t durationMs,
+                     Continuations continuations) {
+  if (continuations == Continuations::Joined && !frames->empty() &&
+      frames->back().image.rgb == canvas.rgb)
+    frames->back().durationMs += durationMs;
+  else
+    frames->push_back({canvas, durationMs});
+}
+
 // What a WebP file says of itself beside its frames.
 struct WebpFacts {
   bool animated = false;
@@ -46,7 +61,8 @@ struct WebpFacts {
 
 // Each WebP frame drawn over the canvas, as its disposal (none) and blending
 // (none) say; the durations are added up in 64 bits.
-inline std::vector<Frame> ReadWebp(const fs::path& path, WebpFacts* facts = nullptr) {
+inline std::vector<Frame> ReadWebp(const fs::path& path, WebpFacts* facts = nullptr,
+                                   Continuations continuations = Continuations::Kept) {
   std::string bytes = testsupport::ReadFile(path);
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   std::vector<Frame> frames;
@@ -74,7 +90,7 @@ inline std::vector<Frame> ReadWebp(const fs::path& path, WebpFacts* facts = null
         std::copy_n(rgb + size_t(y) * w * 3, size_t(w) * 3,
                     &canvas.rgb[(size_t(at.y_offset + y) * width + at.x_offset) * 3]);
       WebPFree(rgb);
-      frames.push_back({canvas, at.duration});
+      AddFrame(&frames, canvas, at.duration, continuations);
     } while (WebPDemuxNextFrame(&at));
     WebPDemuxReleaseIterator(&at);
   }
@@ -83,7 +99,8 @@ inline std::vector<Frame> ReadWebp(const fs::path& path, WebpFacts* facts = null
 }
 
 // Each GIF image drawn over the canvas, as its disposal (none) says.
-inline std::vector<Frame> ReadGif(const fs::path& path) {
+inline std::vector<Frame> ReadGif(const fs::path& path,
+                                  Continuations continuations = Continuations::Kept) {
   std::vector<Frame> frames;
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -104,24 +121,11 @@ inline std::vector<Frame> ReadGif(const fs::path& path) {
       GraphicsControlBlock control;
       DGifSavedExtensionToGCB(gif, i, &control);
       EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-      frames.push_back({canvas, control.DelayTime * int64_t{10}});
+      AddFrame(&frames, canvas, control.DelayTime * int64_t{10}, continuations);
     }
   }
   DGifCloseFile(gif, &error);
   return frames;
-}
-
-// Frames that continue the picture before them (a frame too long for the
-// format, or the only one) joined to it.
-inline std::vector<Frame> Joined(const std::vector<Frame>& frames) {
-  std::vector<Frame> joined;
-  for (const Frame& f : frames) {
-    if (!joined.empty() && joined.back().image.rgb == f.image.rgb)
-      joined.back().durationMs += f.durationMs;
-    else
-      joined.push_back(f);
-  }
-  return joined;
 }
 
 }  // namespace recordtest
