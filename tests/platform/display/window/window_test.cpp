@@ -3,6 +3,8 @@
 // dropped files, resizes and closing.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+// After Google Test, whose names Xlib's macros (None) would replace.
+#include <X11/Xlib.h>
 
 #include <functional>
 #include <string>
@@ -125,6 +127,29 @@ TEST_F(WindowPresenter, ReportsKeysDropsAndClosing) {
   EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{{"/tmp/some picture.bmp"},
                                                           {"/tmp/b.bmp", "/tmp/a.rud"}}));
   EXPECT_TRUE(closed);
+}
+
+// SDL wakes its waiting window with an event sent on a connection of its
+// own; when the window was destroyed before the server read it, the event
+// fails. That is no reason to end the program, which goes on showing.
+TEST_F(WindowPresenter, AnEventForAWindowThatHasGoneDoesNotEndTheProgram) {
+  Display* connection = XOpenDisplay(nullptr);
+  ASSERT_NE(connection, nullptr);
+  Window gone = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(connection, gone);
+  XEvent wake{};
+  wake.xclient.type = ClientMessage;
+  wake.xclient.window = gone;
+  wake.xclient.format = 32;
+  XSendEvent(connection, gone, False, NoEventMask, &wake);
+  XSync(connection, False);  // the error is handled here
+  XCloseDisplay(connection);
+
+  Fill({0, 0, 64, 48}, RGB(255, 0, 0));
+  ServeBriefly();
+  display::RgbImage shown = display::WindowPixels();
+  ASSERT_EQ(shown.width, 64);
+  EXPECT_EQ(shown.rgb[0], 255);
 }
 
 // SDL's stand-in drivers show nothing to anyone: they count as no display.
