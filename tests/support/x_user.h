@@ -170,8 +170,8 @@ class XUser {
   // A key pressed and released, with Ctrl held when asked.
   void Key(KeySym key, bool ctrl = false) {
     KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
-    if (ctrl) XTestFakeKeyEvent(display_, control, True, CurrentTime);
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+    if (ctrl) Press(control);
+    Press(XKeysymToKeycode(display_, key));
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
     if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
     XSync(display_, False);
@@ -180,7 +180,7 @@ class XUser {
   // A key pressed and released while a modifier (XK_Alt_L, ...) is held.
   void KeyWith(KeySym modifier, KeySym key) {
     KeyCode held = XKeysymToKeycode(display_, modifier);
-    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    Press(held);
     Key(key);
     XTestFakeKeyEvent(display_, held, False, CurrentTime);
     XSync(display_, False);
@@ -230,6 +230,15 @@ class XUser {
   }
 
  private:
+  // A key goes down some milliseconds (of the server's clock) after the
+  // server's last event, as a typist's keys do. A program's X library takes a
+  // release followed within 2 ms by a press of the same key for the key's
+  // auto-repeat: a key typed again at once would reach it as held down.
+  void Press(KeyCode key) {
+    constexpr unsigned long kAfterMs = 10;
+    XTestFakeKeyEvent(display_, key, True, kAfterMs);
+  }
+
   long Cardinal(Window w, const char* name) {
     Atom type;
     int format;

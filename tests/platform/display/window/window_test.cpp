@@ -6,6 +6,8 @@
 // After Google Test, whose names Xlib's macros (None) would replace.
 #include <X11/Xlib.h>
 
+#include "tests/support/x_user.h"
+
 #include <functional>
 #include <string>
 
@@ -150,6 +152,28 @@ TEST_F(WindowPresenter, AnEventForAWindowThatHasGoneDoesNotEndTheProgram) {
   display::RgbImage shown = display::WindowPixels();
   ASSERT_EQ(shown.width, 64);
   EXPECT_EQ(shown.rgb[0], 255);
+}
+
+// A key typed twice in a row is two strokes, not one held down: F11 twice
+// shows the screen full and then gives the window back its size. The strokes
+// reach the window together, before it serves either.
+TEST_F(WindowPresenter, AKeyTypedTwiceInARowIsTwoStrokes) {
+  XUser user;
+  ASSERT_TRUE(user.Connected());
+  std::vector<int> keys;
+  run::WindowEvents events;
+  events.keyDown = [&](int vk) { return keys.push_back(vk), false; };
+  run::SetWindowEvents(events);
+  Window window = user.AwaitWindowOf(getpid());
+  ASSERT_NE(window, 0u);
+  user.Focus(window);
+  user.Key(XK_F11);
+  user.Key(XK_F11);
+  user.Key(XK_q);  // seen once both F11 strokes were handled
+  ASSERT_TRUE(ServeUntil([&] { return !keys.empty(); }));
+  EXPECT_EQ(keys, std::vector<int>{'Q'});
+  EXPECT_EQ(display::WindowPixels().width, 64);
+  EXPECT_EQ(user.Size(window), std::make_pair(64, 48));
 }
 
 // SDL's stand-in drivers show nothing to anyone: they count as no display.
