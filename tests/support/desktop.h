@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,11 @@ class Desktop {
   bool Close(unsigned long window) const { return Wmctrl("-c", window); }
 
  private:
-  // A window manager that has started sets _NET_SUPPORTING_WM_CHECK on the
-  // root window: its change is awaited as an event, up to 30 s.
+  // A window manager names itself in _NET_SUPPORTING_WM_CHECK on the root
+  // window early in its start, and may miss a window mapped before it has
+  // finished starting (which then is never shown). It has started once it
+  // shows a window of ours: a probe window is mapped, and mapped again every
+  // 200 ms until the manager has shown it, up to 30 s.
   bool AwaitManager() const {
     Display* display = XOpenDisplay(server_.display.c_str());
     if (!display) return false;
@@ -69,22 +73,48 @@ class Desktop {
     XSelectInput(display, root, PropertyChangeMask);
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool found = false;
-    while (!found && std::chrono::steady_clock::now() < deadline) {
+    auto named = [&] {
       int count = 0;
+      bool found = false;
       Atom* atoms = XListProperties(display, root, &count);
       for (int i = 0; i < count; ++i) found = found || atoms[i] == check;
       if (atoms) XFree(atoms);
+      return found;
+    };
+    bool found = AwaitEvents(display, deadline, 1000, named);
+    Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    bool shown = false;
+    while (found && !shown && std::chrono::steady_clock::now() < deadline) {
+      XMapWindow(display, probe);
+      auto retry =
+          std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+      shown = AwaitEvents(display, retry, 20, [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(display, probe, &a) && a.map_state == IsViewable;
+      });
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return shown;
+  }
+
+  // Checks condition whenever display has news, and at least every pollMs,
+  // until it holds or the deadline has passed.
+  template <typename Condition>
+  static bool AwaitEvents(Display* display, std::chrono::steady_clock::time_point deadline,
+                          int pollMs, Condition condition) {
+    for (;;) {
+      XSync(display, False);
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       while (XPending(display)) {
         XEvent e;
         XNextEvent(display, &e);
       }
-      if (found) break;
       pollfd fd{ConnectionNumber(display), POLLIN, 0};
-      poll(&fd, 1, 1000);
+      poll(&fd, 1, pollMs);
     }
-    XCloseDisplay(display);
-    return found;
   }
 
   static bool Wmctrl(const char* action, unsigned long window) {
