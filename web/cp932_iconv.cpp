@@ -21,20 +21,23 @@ Direction g_encode = Direction::Encode;
 
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// The entry of a table sorted by `key` whose key is value, or nullptr.
+template <typename Key>
+const web::CodeAndChar* Find(const web::CodeAndChar* table, size_t size, Key web::CodeAndChar::*key,
+                             uint32_t value) {
+  const web::CodeAndChar* end = table + size;
+  const web::CodeAndChar* at =
+      std::lower_bound(table, end, value,
+                       [key](const web::CodeAndChar& entry, uint32_t v) { return entry.*key < v; });
+  return at != end && at->*key == value ? at : nullptr;
+}
+
 const web::CodeAndChar* FindCode(uint16_t code) {
-  const web::CodeAndChar* end = web::kCp932Decode + web::kCp932DecodeSize;
-  const web::CodeAndChar* at = std::lower_bound(
-      web::kCp932Decode, end, code,
-      [](const web::CodeAndChar& entry, uint16_t value) { return entry.code < value; });
-  return at != end && at->code == code ? at : nullptr;
+  return Find(web::kCp932Decode, web::kCp932DecodeSize, &web::CodeAndChar::code, code);
 }
 
 const web::CodeAndChar* FindChar(uint32_t c) {
-  const web::CodeAndChar* end = web::kCp932Encode + web::kCp932EncodeSize;
-  const web::CodeAndChar* at = std::lower_bound(
-      web::kCp932Encode, end, c,
-      [](const web::CodeAndChar& entry, uint32_t value) { return entry.character < value; });
-  return at != end && at->character == c ? at : nullptr;
+  return Find(web::kCp932Encode, web::kCp932EncodeSize, &web::CodeAndChar::character, c);
 }
 
 size_t Fail(int error) {

@@ -45,6 +45,10 @@ EM_JS(void, dorvik_canvas_show, (const uint8_t* rgb, int width, int height, int 
   Module["dorvikPage"].show(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale);
 });
 
+EM_JS(void, dorvik_canvas_icon, (const uint8_t* rgba, int width, int height), {
+  Module["dorvikPage"].setIcon(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+
 EM_JS(void, dorvik_canvas_title, (const char* title), {
   Module["dorvikPage"].setTitle(UTF8ToString(title));
 });
@@ -230,6 +234,12 @@ RgbImage WindowPixels() {
 }  // namespace display
 
 namespace run {
+// The page's icon.
+void SetWindowIcon(HICON icon) {
+  RgbaImage image = IconImage(icon);
+  if (!display::g_presenter.open || image.width == 0) return;
+  dorvik_canvas_icon(image.rgba.data(), image.width, image.height);
+}
 void SetWindowTitle(const std::string& title) {
   display::Presenter& p = display::g_presenter;
   if (!p.open || title == p.title) return;

@@ -8,6 +8,8 @@ const os = require("node:os");
 const { execFileSync } = require("node:child_process");
 const puppeteer = require("puppeteer-core");
 
+const top = path.resolve(__dirname, "../..");
+
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
   ".wasm": "application/wasm", ".css": "text/css", ".png": "image/png", ".json": "application/json",
@@ -88,4 +90,19 @@ async function openPage(browser, url) {
   return page;
 }
 
-module.exports = { serve, chromiumPath, launch, openPage };
+// The built page's folder at /web/ and the tests' host page (host.html), in
+// a fresh browser: what the headless tests run in.
+async function openHost(web) {
+  const server = await serve({ "/web/": web + "/", [`/tree${top}/`]: top + "/", "/": __dirname + "/" });
+  const browser = await launch();
+  const page = await openPage(browser, server.url + "/host.html");
+  return {
+    page,
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+module.exports = { serve, chromiumPath, launch, openPage, openHost, top };

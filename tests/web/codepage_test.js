@@ -7,21 +7,19 @@ const { test, before, after } = require("node:test");
 const assert = require("node:assert");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { serve, launch, openPage } = require("./browser.js");
+const { openHost } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
 const tables = process.env.DORVIK_CP932_TABLES || path.join(top, "build/web-work/cp932-tables");
 
-let server, browser, page;
+let host, page;
 before(async () => {
-  server = await serve({ "/web/": web + "/", "/": __dirname + "/" });
-  browser = await launch();
-  page = await openPage(browser, server.url + "/host.html");
+  host = await openHost(web);
+  page = host.page;
 });
 after(async () => {
-  await browser.close();
-  await server.close();
+  await host.close();
 });
 
 test("every code page 932 code converts as natively", async () => {

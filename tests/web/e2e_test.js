@@ -10,7 +10,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { serve, launch, openPage } = require("./browser.js");
+const { openHost } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const native = process.env.DORVIK_NATIVE || path.join(top, "build/release/dorvik");
@@ -77,15 +77,13 @@ function runNative(run, script, snapshotDir) {
   return { lines, stderr: r.stderr, status: r.status };
 }
 
-let server, browser, page;
+let host, page;
 before(async () => {
-  server = await serve({ "/web/": web + "/", [`/tree${top}/`]: top + "/", "/": __dirname + "/" });
-  browser = await launch();
-  page = await openPage(browser, server.url + "/host.html");
+  host = await openHost(web);
+  page = host.page;
 });
 after(async () => {
-  await browser.close();
-  await server.close();
+  await host.close();
 });
 
 for (const run of runs) {

@@ -9,23 +9,21 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { serve, launch, openPage } = require("./browser.js");
+const { openHost } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
 const native = process.env.DORVIK_NATIVE || path.join(top, "build/release/dorvik");
 const samples = path.join(top, "samples");
 
-let server, browser, page;
+let host, page;
 before(async () => {
-  server = await serve({ "/web/": web + "/", "/": __dirname + "/" });
-  browser = await launch();
-  page = await openPage(browser, server.url + "/host.html");
+  host = await openHost(web);
+  page = host.page;
 });
 after(async () => {
   assert.deepStrictEqual(page.problems, []);
-  await browser.close();
-  await server.close();
+  await host.close();
 });
 
 // The lines and the files the native command writes for a host script, run

@@ -61,8 +61,10 @@ async function closePage(page) {
   await page.close();
 }
 
-test("the demo animates and the page's title is the window's", async () => {
+test("the demo animates, and the page's title and icon are the window's", async () => {
   const page = await openIndex();
+  assert.match(await page.evaluate(() => document.querySelector("link[rel~=icon]").href),
+               /^data:image\/png;base64,/);
   const first = await canvasPixels(page);
   await page.waitForFunction((f) => document.getElementById("screen").toDataURL() !== f, {}, first);
   await closePage(page);

@@ -139,6 +139,21 @@
       }
     }
     setTitle(title) { if (this.onTitle) this.onTitle(title); }
+    // The window's icon becomes the page's, where the page has a canvas.
+    setIcon(rgba, width, height) {
+      if (!this.canvas || !global.document) return;
+      const icon = document.createElement("canvas");
+      icon.width = width;
+      icon.height = height;
+      icon.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      let link = document.querySelector("link[rel~=icon]");
+      if (!link) {
+        link = document.createElement("link");
+        link.rel = "icon";
+        document.head.appendChild(link);
+      }
+      link.href = icon.toDataURL();
+    }
     event(line) {
       if (line.startsWith("command 301 ")) this.pictureShown = true;
       if (this.onLine) this.onLine(line);
