@@ -54,6 +54,19 @@
   // The kinds of queued canvas events (platform/display/canvas.cpp).
   const kMouseMove = 1, kMouseButton = 2, kKey = 3, kScale = 4, kDrop = 5, kFocus = 6;
 
+  // The WebAssembly, compiled once for every start, from the moment this
+  // script runs: the download and compilation overlap loading the rest.
+  let compiling = null;
+  function compileCore() {
+    if (!compiling) {
+      const url = new URL("dorvik-core.wasm", here || global.location.href).href;
+      compiling = WebAssembly.compileStreaming(fetch(url)).catch(() =>
+        fetch(url).then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+    }
+    return compiling;
+  }
+  if (global.document && global.WebAssembly) compileCore();
+
   let coreLoading = null;
   function loadCore() {
     if (global.DorvikCore) return Promise.resolve(global.DorvikCore);
@@ -227,6 +240,12 @@
       stdout: lines(options.onStdout || ((text) => console.log(text))),
       stderr: lines(options.onStderr || ((text) => console.error(text))),
       onExit: (status) => exitedWith(status),
+      instantiateWasm: (imports, receive) => {
+        compileCore()
+          .then((module) => WebAssembly.instantiate(module, imports).then((i) => receive(i, module)))
+          .catch((error) => console.error("dorvik-core.wasm cannot be started: " + error));
+        return {};
+      },
     });
     const FS = core.FS;
     const writeFile = (path, bytes) => {
