@@ -15,11 +15,6 @@
 
 namespace {
 
-int UsageError(const std::string& reason) {
-  std::fprintf(stderr, "dorvik: %s\nTry 'dorvik --help'.\n", reason.c_str());
-  return 2;
-}
-
 int Failure(const std::string& reason) {
   std::fprintf(stderr, "dorvik: %s\n", reason.c_str());
   return 2;
@@ -51,19 +46,10 @@ int RunControlled(const host::Options& options) {
 
 int Run(int argc, char** argv) {
   host::Options options;
+  if (std::optional<int> status =
+          host::ParseOrAnswer(std::vector<std::string>(argv + 1, argv + argc), &options))
+    return *status;
   std::string error;
-  switch (host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-    case host::Parsed::Help:
-      std::fputs(host::UsageText().c_str(), stdout);
-      return 0;
-    case host::Parsed::Version:
-      std::fputs(host::VersionText().c_str(), stdout);
-      return 0;
-    case host::Parsed::Error:
-      return UsageError(error);
-    case host::Parsed::Run:
-      break;
-  }
   if (!host::CheckPaths(options, &error)) return Failure(error);
   if (options.control) return RunControlled(options);
   if (!options.script) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -374,6 +375,24 @@ std::string OutputPathIn(const std::string& snapshotDir, const std::string& path
   std::filesystem::path out = path;
   if (path != "-" && out.is_relative() && !snapshotDir.empty()) out = snapshotDir / out;
   return out.string();
+}
+
+std::optional<int> ParseOrAnswer(const std::vector<std::string>& args, Options* options) {
+  std::string error;
+  switch (ParseOptions(args, options, &error)) {
+    case Parsed::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case Parsed::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case Parsed::Error:
+      std::fprintf(stderr, "dorvik: %s\nTry 'dorvik --help'.\n", error.c_str());
+      return 2;
+    case Parsed::Run:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace host

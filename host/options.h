@@ -50,6 +50,10 @@ enum class Parsed { Run, Help, Version, Error };
 // and operands in any order, `--` ending the options. Error: a usage error,
 // its reason in error.
 Parsed ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
+// ParseOptions, answering what needs no run: the help or the version on
+// standard output, a usage error on standard error. The status to end with
+// then, or nothing when there is a run to make.
+std::optional<int> ParseOrAnswer(const std::vector<std::string>& args, Options* options);
 
 // Checks what the paths of the options are before anything runs: a directory
 // where a file is expected, or no directory where one is. False with

@@ -19,25 +19,13 @@ constexpr const char* kDemo = "/dorvik/demo.rud";
 
 int Run(const std::vector<std::string>& args) {
   host::Options options;
-  std::string error;
-  switch (host::ParseOptions(args, &options, &error)) {
-    case host::Parsed::Help:
-      std::fputs(host::UsageText().c_str(), stdout);
-      return 0;
-    case host::Parsed::Version:
-      std::fputs(host::VersionText().c_str(), stdout);
-      return 0;
-    case host::Parsed::Error:
-      std::fprintf(stderr, "dorvik: %s\n", error.c_str());
-      return 2;
-    case host::Parsed::Run:
-      break;
-  }
+  if (std::optional<int> status = host::ParseOrAnswer(args, &options)) return *status;
   if (options.script || options.control || options.record || options.snapshot) {
     std::fprintf(stderr, "dorvik: the page takes its commands through Dorvik.command()\n");
     return 2;
   }
   options.control = "page";
+  std::string error;
   if (!host::CheckPaths(options, &error)) {
     std::fprintf(stderr, "dorvik: %s\n", error.c_str());
     return 2;
