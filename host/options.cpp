@@ -277,7 +277,7 @@ std::string UsageText() {
       "  Ctrl+S                         save the host window as a PNG screenshot in the\n"
       "                                 pictures folder (xdg-user-dir PICTURES, else the\n"
       "                                 current folder), named by date and time; its path\n"
-      "                                 is printed\n"
+      "                                 is printed on standard error\n"
       "  dropping files on the window   shows them, to be walked through in turn\n"
       "  closing the window             ends Dorvik\n"
       "\n"

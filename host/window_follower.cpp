@@ -32,14 +32,14 @@ bool ResizeScreen(int width, int height) {
   return true;
 }
 
-// Ctrl+S saves what the host window shows and says where on standard output.
+// Ctrl+S saves what the host window shows and says where on standard error:
+// standard output may be the event log or a controlling host's channel.
 void SaveScreenshotOf(HWND hwnd) {
   if (std::optional<std::string> path = SaveScreenshot(hwnd, ScreenshotFolder())) {
-    std::printf("Saved a screenshot: %s\n", path->c_str());
+    std::fprintf(stderr, "dorvik: saved a screenshot: %s\n", path->c_str());
   } else {
     std::fprintf(stderr, "dorvik: the screenshot could not be saved\n");
   }
-  std::fflush(stdout);
 }
 
 // The screen is the host window's outer rectangle, placed at the origin.

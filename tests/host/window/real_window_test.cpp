@@ -414,6 +414,9 @@ TEST_F(RealWindow, CtrlSSavesTheHostWindowIntoThePicturesFolder) {
   EXPECT_EQ(shot.width, snapshot.width);
   ASSERT_EQ(saved().size(), 1u);
   std::string name = std::filesystem::path(saved()[0]).filename().string();
+  EXPECT_NE(ReadFile(dir_ / "stderr").find("dorvik: saved a screenshot: " + saved()[0] + "\n"),
+            std::string::npos)
+      << ReadFile(dir_ / "stderr");
   EXPECT_TRUE(name.rfind("dorvik-20", 0) == 0 &&
               name.size() == std::string("dorvik-2027-01-02-211530.png").size())
       << name;
