@@ -20,6 +20,7 @@ const SdlLibrary* LoadSdl(std::string* error) {
     failure = std::string(name) + " lacks " #function;                                 \
   }
       DORVIK_SDL_FUNCTIONS(DORVIK_SDL_RESOLVE)
+      DORVIK_SDL_RESOLVE(SDL_GetWindowWMInfo)
 #undef DORVIK_SDL_RESOLVE
     } else {
       failure = dlerror();

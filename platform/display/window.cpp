@@ -8,6 +8,7 @@
 #include "display/sdl_library.h"
 #include "display/x11_errors.h"
 #include "display/window_events.h"
+#include "display/x11_show.h"
 
 #include <algorithm>
 #include <chrono>
@@ -332,15 +333,17 @@ bool OpenWindow(int width, int height, int scale, bool fixedScreen) {
   p.scale = std::clamp(scale, 1, kMaxScale);
   p.fixedScreen = fixedScreen;
   p.title = "Dorvik";
-  p.window =
-      g_sdl->SDL_CreateWindow(p.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              width * p.scale, height * p.scale, SDL_WINDOW_RESIZABLE);
+  p.window = g_sdl->SDL_CreateWindow(p.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                     SDL_WINDOWPOS_UNDEFINED, width * p.scale, height * p.scale,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (p.window) p.renderer = g_sdl->SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
   if (!p.renderer || !FollowScreenSize()) {
     SetWindowError(g_sdl->SDL_GetError());
     CloseWindow();
     return false;
   }
+  // Shown once it can be drawn, without waiting for the window manager.
+  if (!ShowOnX(*g_sdl, p.window)) g_sdl->SDL_ShowWindow(p.window);
   g_sdl->SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   Present(true);
   return true;

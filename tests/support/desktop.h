@@ -1,15 +1,16 @@
 // A desktop of a test's own: an X server (Xvfb, on a display that it chooses
 // itself) with a window manager (openbox) that frames, focuses and closes
-// windows as a desktop's does. DISPLAY names it while the object lives; the
-// windows are activated and closed through the window manager (wmctrl), as a
-// task bar or a close button would.
+// windows as a desktop's does, once it serves requests. DISPLAY names it
+// while the object lives; the windows are activated and closed through the
+// window manager (wmctrl), as a task bar or a close button would.
 #pragma once
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,21 +25,46 @@ namespace testsupport {
 
 class Desktop {
  public:
+  enum class Manager {
+    Openbox,
+    // One that takes the windows' map requests and never serves them, as a
+    // window manager that hangs does: no window is ever mapped.
+    Stalled,
+  };
+
   // The server's and the window manager's output go to files in dir.
-  explicit Desktop(const std::filesystem::path& dir) {
+  explicit Desktop(const std::filesystem::path& dir, Manager manager = Manager::Openbox) {
     for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
       if (const char* value = std::getenv(name)) before_.emplace_back(name, value);
     server_ = xvfb::Start((dir / "xvfb.log").string());
     if (server_.display.empty()) return;
     setenv("DISPLAY", server_.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
-                     tools::ChildIo{.out = (dir / "openbox.log").string(),
-                                    .err = (dir / "openbox.log").string()});
-    managed_ = manager_->Started() && AwaitManager();
+    if (manager == Manager::Stalled) {
+      stalled_ = XOpenDisplay(server_.display.c_str());
+      if (!stalled_) return;
+      XSelectInput(stalled_, DefaultRootWindow(stalled_), SubstructureRedirectMask);
+      XSync(stalled_, False);
+      managed_ = true;
+      return;
+    }
+    // The window manager runs its startup command just before it starts to
+    // serve requests: until then it may hold a request that reached it
+    // without acting on it (a window's map) until some other event comes.
+    std::filesystem::path ready = dir / "openbox.ready";
+    int watch = inotify_init1(IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE) >= 0) {
+      manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup",
+                                                "touch '" + ready.string() + "'"},
+                       tools::ChildIo{.out = (dir / "openbox.log").string(),
+                                      .err = (dir / "openbox.log").string()});
+      managed_ = manager_->Started() && AwaitReady(watch, ready.filename().string());
+    }
+    if (watch >= 0) close(watch);
   }
   ~Desktop() {
     manager_.reset();
+    if (stalled_) XCloseDisplay(stalled_);
     if (server_.pid > 0) {
       kill(server_.pid, SIGTERM);
       waitpid(server_.pid, nullptr, 0);
@@ -61,60 +87,30 @@ class Desktop {
   bool Close(unsigned long window) const { return Wmctrl("-c", window); }
 
  private:
-  // A window manager names itself in _NET_SUPPORTING_WM_CHECK on the root
-  // window early in its start, and may miss a window mapped before it has
-  // finished starting (which then is never shown). It has started once it
-  // shows a window of ours: a probe window is mapped, and mapped again every
-  // 200 ms until the manager has shown it, up to 30 s.
-  bool AwaitManager() const {
-    Display* display = XOpenDisplay(server_.display.c_str());
-    if (!display) return false;
-    Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, PropertyChangeMask);
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  // Waits, up to 30 s, until the file name in the watched folder is written
+  // and closed; false at once if the window manager ends first.
+  bool AwaitReady(int watch, const std::string& name) const {
+    int ended = static_cast<int>(syscall(SYS_pidfd_open, manager_->pid(), 0));
+    if (ended < 0) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto named = [&] {
-      int count = 0;
-      bool found = false;
-      Atom* atoms = XListProperties(display, root, &count);
-      for (int i = 0; i < count; ++i) found = found || atoms[i] == check;
-      if (atoms) XFree(atoms);
-      return found;
-    };
-    bool found = AwaitEvents(display, deadline, 1000, named);
-    Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-    XSelectInput(display, probe, StructureNotifyMask);
-    bool shown = false;
-    while (found && !shown && std::chrono::steady_clock::now() < deadline) {
-      XMapWindow(display, probe);
-      auto retry =
-          std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
-      shown = AwaitEvents(display, retry, 20, [&] {
-        XWindowAttributes a;
-        return XGetWindowAttributes(display, probe, &a) && a.map_state == IsViewable;
-      });
-    }
-    XDestroyWindow(display, probe);
-    XCloseDisplay(display);
-    return shown;
-  }
-
-  // Checks condition whenever display has news, and at least every pollMs,
-  // until it holds or the deadline has passed.
-  template <typename Condition>
-  static bool AwaitEvents(Display* display, std::chrono::steady_clock::time_point deadline,
-                          int pollMs, Condition condition) {
-    for (;;) {
-      XSync(display, False);
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      while (XPending(display)) {
-        XEvent e;
-        XNextEvent(display, &e);
+    alignas(inotify_event) char buffer[4096];
+    bool ready = false;
+    while (!ready) {
+      auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd fds[] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+      if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0 || fds[1].revents)
+        break;
+      ssize_t n = read(watch, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        ready = ready || (event->len && name == event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
-      pollfd fd{ConnectionNumber(display), POLLIN, 0};
-      poll(&fd, 1, pollMs);
     }
+    close(ended);
+    return ready;
   }
 
   static bool Wmctrl(const char* action, unsigned long window) {
@@ -126,6 +122,7 @@ class Desktop {
   std::vector<std::pair<std::string, std::string>> before_;
   xvfb::Server server_;
   std::optional<tools::ChildProcess> manager_;
+  Display* stalled_ = nullptr;  // the stalled manager's connection
   bool managed_ = false;
 };
 

@@ -224,7 +224,7 @@ inline void StepByStep(bool socket, std::vector<std::string> options, bool close
   ControlledRun run(dir, options, socket ? (dir.path() / "control.sock").string() : "");
   ASSERT_TRUE(run.Connected());
 
-  EXPECT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
+  ASSERT_EQ(run.Command("attach"), (Lines{"result attach 0", "ok 1"}));
   EXPECT_EQ(run.Command(std::string("show ") + kPicture),
             (Lines{"command 301 0", "result show 0", "ok 2"}));
   EXPECT_EQ(run.Command("width"), (Lines{"result width 37", "ok 3"}));

@@ -27,6 +27,18 @@ TEST(LiveControlWindow, StepByStepOnASocket) {
   StepByStep(true, {}, true);
 }
 
+// A window manager that never maps the window holds up neither the run's
+// start nor its answers.
+TEST(LiveControlWindow, StepByStepUnderAWindowManagerThatNeverMapsTheWindow) {
+  ScratchDir dir;
+  testsupport::Desktop desktop(dir.path(), testsupport::Desktop::Manager::Stalled);
+  ASSERT_TRUE(desktop.Running()) << "no X server";
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "standard streams");
+    StepByStep(socket, {}, socket);
+  }
+}
+
 // The user closes the About box that the host opened over an open message
 // box: the box has the keys again, so Space presses its button instead of
 // reaching the host (which would show the next file); the window manager's
