@@ -43,7 +43,9 @@ struct Server {
 // its output in logPath. The server ends when the thread that started it
 // does (the parent-death signal), so that no test leaves one behind. Xvfb writes the display's
 // number and then a line feed to the pipe once it accepts clients; the whole line is read before
-// the pipe is closed (a server whose second write fails exits).
+// the pipe is closed (a server whose second write fails exits). With -noreset
+// the server does not reset when its last client leaves: during a reset it
+// refuses the next client's connection.
 inline Server Start(const std::string& logPath) {
   Server server;
   int fds[2];
@@ -60,7 +62,7 @@ inline Server Start(const std::string& logPath) {
       _exit(127);
     close_range(4, ~0U, 0);
     execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
