@@ -105,4 +105,20 @@ async function openHost(web) {
   };
 }
 
-module.exports = { serve, chromiumPath, launch, openPage, openHost, top };
+// The host page opened before a test file's tests and closed after them: the
+// returned object's page is that page while the tests run.
+function hostForFile(web) {
+  const { before, after } = require("node:test");
+  const hosted = { page: null };
+  let host;
+  before(async () => {
+    host = await openHost(web);
+    hosted.page = host.page;
+  });
+  after(async () => {
+    await host.close();
+  });
+  return hosted;
+}
+
+module.exports = { serve, chromiumPath, launch, openPage, openHost, hostForFile, top };

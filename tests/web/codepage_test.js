@@ -3,28 +3,21 @@
 // the Basic Multilingual Plane encoded, through the platform's converter in
 // both builds (cp932-tables --dump natively).
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { openHost } = require("./browser.js");
+const { hostForFile } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
 const tables = process.env.DORVIK_CP932_TABLES || path.join(top, "build/web-work/cp932-tables");
 
-let host, page;
-before(async () => {
-  host = await openHost(web);
-  page = host.page;
-});
-after(async () => {
-  await host.close();
-});
+const hosted = hostForFile(web);
 
 test("every code page 932 code converts as natively", async () => {
   const native = execFileSync(tables, ["--dump"], { maxBuffer: 64 << 20 }).toString();
-  const inPage = await page.evaluate(async () => {
+  const inPage = await hosted.page.evaluate(async () => {
     const dorvik = await Dorvik.start({ args: ["--headless"] });
     const text = await dorvik.codePage();
     await dorvik.stop();
@@ -35,5 +28,5 @@ test("every code page 932 code converts as natively", async () => {
   const differing = want.filter((line, i) => got[i] !== line);
   assert.deepStrictEqual(differing.slice(0, 20), [], `${differing.length} codes convert otherwise`);
   assert.strictEqual(got.length, want.length);
-  assert.deepStrictEqual(page.problems, []);
+  assert.deepStrictEqual(hosted.page.problems, []);
 });

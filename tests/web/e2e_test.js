@@ -4,13 +4,13 @@
 // depth, at depths 8 and 16 too. The lines (event log and answers), the exit
 // status, standard error and every snapshot (to the byte) must be the same.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { openHost } = require("./browser.js");
+const { hostForFile } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const native = process.env.DORVIK_NATIVE || path.join(top, "build/release/dorvik");
@@ -77,14 +77,7 @@ function runNative(run, script, snapshotDir) {
   return { lines, stderr: r.stderr, status: r.status };
 }
 
-let host, page;
-before(async () => {
-  host = await openHost(web);
-  page = host.page;
-});
-after(async () => {
-  await host.close();
-});
+const hosted = hostForFile(web);
 
 for (const run of runs) {
   test(`${run.name}${run.depth ? " at depth " + run.depth : ""}`, async () => {
@@ -96,7 +89,7 @@ for (const run of runs) {
       const files = [...new Set(foldersOf(run.dir, run.args).flatMap(filesUnder))];
       const lines = script.split("\n");
       if (lines[lines.length - 1] === "") lines.pop();
-      const got = await page.evaluate((spec) => runScript(spec), {
+      const got = await hosted.page.evaluate((spec) => runScript(spec), {
         args: ["--headless", "--snapshot-dir", "/tmp/snapshots", ...run.args], files,
         cwd: run.dir, lines, snapshots, snapshotDir: "/tmp/snapshots",
       });
@@ -117,5 +110,5 @@ for (const run of runs) {
 }
 
 test("the page's console shows no error", () => {
-  assert.deepStrictEqual(page.problems, []);
+  assert.deepStrictEqual(hosted.page.problems, []);
 });

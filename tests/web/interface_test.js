@@ -3,27 +3,22 @@
 // PNG bytes, recordings (GIF and WebP, the same libraries), files in and out,
 // and what a run that has ended answers.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test, after } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { openHost } = require("./browser.js");
+const { hostForFile } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
 const native = process.env.DORVIK_NATIVE || path.join(top, "build/release/dorvik");
 const samples = path.join(top, "samples");
 
-let host, page;
-before(async () => {
-  host = await openHost(web);
-  page = host.page;
-});
-after(async () => {
-  assert.deepStrictEqual(page.problems, []);
-  await host.close();
+const hosted = hostForFile(web);
+after(() => {
+  assert.deepStrictEqual(hosted.page.problems, []);
 });
 
 // The lines and the files the native command writes for a host script, run
@@ -43,7 +38,7 @@ function runNative(lines, outputs) {
 }
 
 function runInPage(lines, outputs) {
-  return page.evaluate(async (lines, outputs) => {
+  return hosted.page.evaluate(async (lines, outputs) => {
     const all = [];
     const dorvik = await Dorvik.start({ args: ["--headless", "--seed", "3"], cwd: "/dorvik",
                                         onLine: (l) => all.push(l) });
@@ -75,7 +70,7 @@ test("answers, snapshots and recordings are the native ones, byte for byte", asy
 });
 
 test("files go in and out, and a run that has ended answers no more", async () => {
-  const result = await page.evaluate(async () => {
+  const result = await hosted.page.evaluate(async () => {
     const bytes = new Uint8Array([66, 77, 0, 1, 2, 255]);
     const dorvik = await Dorvik.start({ args: ["--headless"], files: { "/in/a.bin": bytes } });
     dorvik.writeFile("/in/deep/b.bin", bytes);
