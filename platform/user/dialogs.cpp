@@ -7,6 +7,7 @@
 
 #include "kernel/modules.h"
 #include "kernel/procinstance.h"
+#include "runtime/stack.h"
 #include "user/state.h"
 #include "win16/run.h"
 #include "win16/testing.h"
@@ -134,6 +135,12 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND
   return dlg;
 }
 
+// Enough for the deepest work one level of a modal loop does (painting,
+// text, a snapshot's PNG), with the sanitizers' larger frames.
+constexpr size_t kStackForModalLoop = 256 * 1024;
+
+bool RoomForModalLoop() { return runtime::StackLeft() >= kStackForModalLoop; }
+
 // Sends WM_INITDIALOG, shows the dialog and runs its loop until EndDialog.
 int RunModal(HWND dlg, HWND owner, LPARAM param) {
   HWND activeBefore = GetActiveWindow();
@@ -189,6 +196,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                    LPARAM initParam) {
   if (testing_controls::ShouldFail(testing_controls::Fault::DialogBox)) return -1;
+  if (!RoomForModalLoop()) return -1;
   const RESOURCE_DIALOG* t = kernel::FindDialogResource(instance, templateName);
   if (!t) return -1;
   HWND dlg = CreateDialogFromTemplate(instance, t, owner, proc);

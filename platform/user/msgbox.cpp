@@ -160,6 +160,7 @@ void FinishMessageBoxes() { g_boxes.clear(); }
 using namespace user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  if (!RoomForModalLoop()) return 0;
   std::string body = text ? text : "";
   std::string title = caption ? caption : "Error";
   std::vector<std::string> lines = Lines(body);

@@ -181,6 +181,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const RESOURCE_DIALOG* t, HWND
                               DLGPROC proc);
 // WM_INITDIALOG, show, the modal loop with the owner disabled, destruction.
 int RunModal(HWND dialog, HWND owner, LPARAM param);
+// Whether the stack has room for one more modal loop and the work done inside
+// it. A box or dialog opened inside as many others as the stack holds fails
+// as one that cannot be made (MessageBox 0, DialogBox -1) instead of
+// overflowing the stack.
+bool RoomForModalLoop();
 void RegisterControlClasses();
 void FinishDialogs();
 void FinishMessageBoxes();
