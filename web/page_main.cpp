@@ -11,6 +11,17 @@
 #include "host/options.h"
 #include "host/session.h"
 #include "web/page_source.h"
+#include "win16/run.h"
+
+// clang-format off
+// Fetches a missing file of the folder the page serves from (dorvik.js,
+// options.serverFolder) into the page's file system, the run waiting.
+EM_JS(void, dorvik_fetch_missing, (const char* path), {
+  return Asyncify.handleAsync(function() {
+    return Module["dorvikPage"].fetchMissing(UTF8ToString(path));
+  });
+});
+// clang-format on
 
 namespace {
 
@@ -39,6 +50,7 @@ int Run(const std::vector<std::string>& args) {
     }
     first = web::ShowFileSteps(options.files.front());
   }
+  run::SetMissingFileFetcher([](const std::string& path) { dorvik_fetch_missing(path.c_str()); });
   web::PageSource source(std::move(first));
   return host::RunSession(options, source, web::SendEvent);
 }

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/dos_paths.h"
@@ -15,6 +17,7 @@
 #include "kernel/kernel_parts.h"
 #include "runtime/accounting.h"
 #include "win16/kernel.h"
+#include "win16/run.h"
 #include "win16/testing.h"
 
 namespace kernel {
@@ -46,13 +49,28 @@ UINT ErrorCode(int error) {
   }
 }
 
+std::function<void(const std::string&)>& MissingFileFetcher() {
+  static std::function<void(const std::string&)> fetcher;
+  return fetcher;
+}
+
+// Asks the fetcher, when there is one, for a host file that does not exist.
+void FetchWhenMissing(const std::string& host) {
+  struct stat st;
+  if (MissingFileFetcher() && stat(host.c_str(), &st) != 0 && errno == ENOENT)
+    MissingFileFetcher()(host);
+}
+
 bool IsRegularFile(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Opens a host file as a new handle; HFILE_ERROR with *error set on failure.
+// Only a file opened to be read is fetched when missing: a probe or a search
+// of the path is not.
 HFILE OpenHost(const std::string& host, int flags, mode_t mode, UINT* error) {
+  if (!(flags & O_CREAT)) FetchWhenMissing(host);
   int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
   if (fd < 0) {
     *error = ErrorCode(errno);
@@ -238,4 +256,8 @@ HFILE _lclose(HFILE f) {
   kernel::Files().Remove(uint16_t(f));
   runtime::CountDestroyed(runtime::ObjectKind::File);
   return 0;
+}
+
+void run::SetMissingFileFetcher(std::function<void(const std::string& hostPath)> fetcher) {
+  kernel::MissingFileFetcher() = std::move(fetcher);
 }

@@ -158,6 +158,40 @@ test("?show= shows a file of the page's folder, and a still picture leaves the r
   await closePage(page);
 });
 
+test("?show= of a scene finds the frames it names in the page's own folder", async () => {
+  const site = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "dorvik-scene-"));
+  try {
+    fs.cpSync(web, site, { recursive: true });
+    const frames = ["back.bmp", "m1.bmp", "m2.bmp"];  // what the scene names
+    for (const f of ["moving.rud", ...frames]) fs.copyFileSync(path.join(moving, f), path.join(site, f));
+    fs.writeFileSync(path.join(site, "lacking.rud"), "Rud Data\nNOL_SET absent.bmp\n");
+    const beside = await serve({ "/": site + "/" });
+    try {
+      const page = await openPage(browser, beside.url + "/index.html?show=moving.rud");
+      await page.waitForFunction(() => window.dorvik && document.title === "Dorvik- moving.rud");
+      const first = await canvasPixels(page);
+      await page.waitForFunction((f) => document.getElementById("screen").toDataURL() !== f, {}, first);
+      for (const f of frames) {
+        const held = await page.evaluate((p) => Array.from(dorvik.readFile(p)), "/page/" + f);
+        assert.ok(Buffer.from(held).equals(fs.readFileSync(path.join(moving, f))), f);
+      }
+      assert.ok(!(await page.evaluate(() => dorvikEvents.some((l) => l.startsWith("messagebox")))));
+      await closePage(page);
+
+      // A name the folder lacks stays missing: Dorvik's own box says so.
+      const lacking = await openPage(browser, beside.url + "/index.html?show=lacking.rud");
+      await sawEvent(lacking, "^messagebox ");
+      assert.ok(!(await lacking.evaluate(() => dorvik.readFile("/page/absent.bmp").length).catch(() => false)));
+      lacking.problems = lacking.problems.filter((p) => !/status of 404/.test(p));
+      await closePage(lacking);
+    } finally {
+      await beside.close();
+    }
+  } finally {
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+});
+
 test("the tarball's page works where it is extracted, and so does the sample host page", async () => {
   const version = fs.readFileSync(path.join(top, "CMakeLists.txt"), "utf8")
     .match(/project\(dorvik VERSION ([0-9.]+)/)[1];
@@ -198,10 +232,14 @@ test("the window's keys scroll a picture as the same keys of a host script do", 
         return d;
       });
   }, Array.from(fs.readFileSync(big)));
-  // [the key pressed, with Ctrl, its name in a host script]
+  // [the key pressed, with Ctrl, its name in a host script]; a line key
+  // straight before a page or end key scrolls both ways between two paints.
   const keys = [["End", false, "End"], ["ArrowDown", false, "Down"], ["PageDown", false, "PageDown"],
                 ["Home", true, "Home"], ["End", true, "End"], ["PageUp", false, "PageUp"],
-                ["ArrowUp", false, "Up"]];
+                ["ArrowUp", false, "Up"], ["End", false, "End"], ["PageDown", false, "PageDown"],
+                ["ArrowLeft", false, "Left"], ["PageUp", false, "PageUp"], ["PageDown", false, "PageDown"],
+                ["ArrowUp", false, "Up"], ["Home", false, "Home"], ["ArrowRight", false, "Right"],
+                ["Home", true, "Home"], ["ArrowDown", false, "Down"], ["End", false, "End"]];
   await page.focus("#screen");
   for (const [key, ctrl, name] of keys) {
     if (ctrl) await page.keyboard.down("Control");

@@ -6,6 +6,9 @@
 //   options.files   {path: Uint8Array} written before the run starts
 //   options.folders folders made before the run starts
 //   options.cwd     the run's current directory (made when missing)
+//   options.serverFolder {folder, url}: a file of that folder of the page's
+//                   file system that the run opens and does not hold is
+//                   fetched from url (a folder's address) first
 //   options.onEvent each line of the event log as it is logged
 //   options.onLine  each line as live control writes it: the event log and
 //                   the answers, in their order
@@ -125,6 +128,24 @@
       this.onTitle = options.onTitle ||
         (this.canvas && global.document ? (t) => { document.title = t; } : null);
       this.onScale = options.onScale || null;
+    }
+    // A missing file of the server's folder, fetched into the file system
+    // (nothing when it is elsewhere, or the server has none).
+    async fetchMissing(path) {
+      const server = this.serverFolder;
+      if (!server || !path.startsWith(server.folder + "/")) return;
+      const name = path.slice(server.folder.length + 1);
+      if (name.split("/").some((part) => part === "" || part === "." || part === "..")) return;
+      try {
+        const response = await fetch(new URL(name.split("/").map(encodeURIComponent).join("/"),
+                                             server.url));
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (!response.ok) return;
+        this.FS.mkdirTree(dirname(path));
+        this.FS.writeFile(path, bytes);
+      } catch (error) {
+        // Unreachable: the file stays missing, as a file that is not there.
+      }
     }
     pending() { return this.events.length > 0; }
     nudge() { if (this.wake) this.wake(); }
@@ -248,6 +269,12 @@
       },
     });
     const FS = core.FS;
+    page.FS = FS;
+    if (options.serverFolder) {
+      let url = new URL(options.serverFolder.url, global.location ? location.href : undefined).href;
+      if (!url.endsWith("/")) url += "/";
+      page.serverFolder = { folder: options.serverFolder.folder.replace(/\/+$/, ""), url };
+    }
     const writeFile = (path, bytes) => {
       FS.mkdirTree(dirname(path));
       FS.writeFile(path, bytes);

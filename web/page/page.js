@@ -1,5 +1,5 @@
-// The page: the demo scene (or ?show=NAME, a file of the page's own folder)
-// in the canvas; files dropped or opened are shown as the window shows them.
+// The page: the demo scene (or ?show=NAME, a file of the page's own folder,
+// which finds the files it names there too) in the canvas; files dropped or opened are shown as the window shows them.
 "use strict";
 (async () => {
   const canvas = document.getElementById("screen");
@@ -12,7 +12,7 @@
   const show = params.get("show");
   const args = [];
   const files = {};
-  let cwd;
+  let cwd, serverFolder;
   if (show) {
     if (!/^[^\/\\]+$/.test(show) || show.startsWith(".")) {
       say(`?show= names a file of this page's folder: "${show}" is not one.`);
@@ -22,6 +22,8 @@
         files["/page/" + show] = new Uint8Array(await response.arrayBuffer());
         args.push("/page/" + show);
         cwd = "/page";
+        // What the scene opens beside it comes from the page's own folder.
+        serverFolder = { folder: "/page", url: new URL(".", location.href).href };
       } else {
         say(`${show} is not in this page's folder (${response.status}): showing the demo.`);
       }
@@ -29,7 +31,7 @@
   }
 
   const dorvik = await Dorvik.start({
-    canvas, args, files, cwd,
+    canvas, args, files, cwd, serverFolder,
     onEvent: (line) => window.dorvikEvents.push(line),
     onScale: (scale) => { document.getElementById("scale").textContent = scale + "\u00d7"; },
   });

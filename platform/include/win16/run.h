@@ -161,6 +161,10 @@ std::string WindowError();
 void SetWindowIcon(HICON icon);
 // The window's title (UTF-8).
 void SetWindowTitle(const std::string& title);
+// Where a file that the run does not hold may come from (a page's server):
+// called with the host path of a missing file before it is opened to be read
+// or written. None unless set.
+void SetMissingFileFetcher(std::function<void(const std::string& hostPath)> fetcher);
 // Gives the screen a new size (at least 1 x 1); every window is drawn anew.
 void ResizeScreen(int width, int height);
 
