@@ -16,7 +16,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 [ "$node_major" -ge 18 ] && export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 
-cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=Release -DDORVIK_TESTS=OFF >/dev/null
+cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=Release -DDORVIK_TESTS=OFF -DDORVIK_WERROR=OFF \
+  >/dev/null
 cmake --build "$native" -j "$jobs" --target dorvik
 mkdir -p "$work/generated"
 g++ -std=c++20 -O2 -I "$top" -I "$top/platform/include" -o "$work/cp932-tables" \
