@@ -50,6 +50,27 @@ function serve(roots) {
   });
 }
 
+// Runs body with a fresh scratch folder (its name starting with prefix),
+// removed after it whatever happens; body's result.
+async function inScratchFolder(prefix, body) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  try {
+    return await body(dir);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Runs body with a server of roots (as serve), closed after it.
+async function whileServing(roots, body) {
+  const server = await serve(roots);
+  try {
+    return await body(server);
+  } finally {
+    await server.close();
+  }
+}
+
 // The browser: $DORVIK_CHROMIUM, else chromium on PATH.
 function chromiumPath() {
   if (process.env.DORVIK_CHROMIUM) return process.env.DORVIK_CHROMIUM;
@@ -121,4 +142,5 @@ function hostForFile(web) {
   return hosted;
 }
 
-module.exports = { serve, chromiumPath, launch, openPage, openHost, hostForFile, top };
+module.exports = { serve, whileServing, inScratchFolder, chromiumPath, launch, openPage, openHost,
+                   hostForFile, top };

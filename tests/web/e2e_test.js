@@ -7,10 +7,9 @@
 const { test } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { hostForFile } = require("./browser.js");
+const { hostForFile, inScratchFolder } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const native = process.env.DORVIK_NATIVE || path.join(top, "build/release/dorvik");
@@ -83,8 +82,7 @@ for (const run of runs) {
   test(`${run.name}${run.depth ? " at depth " + run.depth : ""}`, async () => {
     const script = fs.readFileSync(path.join(run.dir, "script"), "utf8");
     const snapshots = snapshotNames(script);
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), "dorvik-web-e2e-"));
-    try {
+    await inScratchFolder("dorvik-web-e2e-", async (work) => {
       const want = runNative(run, script, work);
       const files = [...new Set(foldersOf(run.dir, run.args).flatMap(filesUnder))];
       const lines = script.split("\n");
@@ -103,9 +101,7 @@ for (const run of runs) {
         assert.ok(Buffer.from(got.snapshots[name], "base64").equals(fs.readFileSync(file)),
                   `${name} differs from the native snapshot`);
       }
-    } finally {
-      fs.rmSync(work, { recursive: true, force: true });
-    }
+    });
   });
 }
 

@@ -6,10 +6,9 @@
 const { test, after } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
 const { spawnSync } = require("node:child_process");
-const { hostForFile } = require("./browser.js");
+const { hostForFile, inScratchFolder } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
@@ -24,17 +23,14 @@ after(() => {
 // The lines and the files the native command writes for a host script, run
 // in a folder of its own holding the demo scene.
 function runNative(lines, outputs) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), "dorvik-web-interface-"));
-  try {
+  return inScratchFolder("dorvik-web-interface-", (work) => {
     for (const f of fs.readdirSync(samples)) fs.copyFileSync(path.join(samples, f), path.join(work, f));
     const r = spawnSync(native, ["--headless", "--seed", "3", "--control", "-"],
                         { cwd: work, input: lines.join("\n") + "\n", encoding: "utf8" });
     const files = {};
     for (const name of outputs) files[name] = fs.readFileSync(path.join(work, name));
     return { lines: r.stdout.split("\n").filter((l) => l !== ""), files };
-  } finally {
-    fs.rmSync(work, { recursive: true, force: true });
-  }
+  });
 }
 
 function runInPage(lines, outputs) {
@@ -57,7 +53,7 @@ test("answers, snapshots and recordings are the native ones, byte for byte", asy
                  "record-stop", "record demo.webp", "wait 1500", "record-stop", "jump",
                  "wait 700", "snapshot demo.png"];
   const outputs = ["demo.gif", "demo.webp", "demo.png"];
-  const want = runNative(lines, outputs);
+  const want = await runNative(lines, outputs);
   const got = await runInPage(lines, outputs);
   assert.deepStrictEqual(got.all, want.lines);
   // Each answer is the lines since its command, ending with its ok or error.

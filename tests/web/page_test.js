@@ -7,7 +7,7 @@ const { test, before, after } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
-const { serve, launch, openPage } = require("./browser.js");
+const { serve, whileServing, inScratchFolder, launch, openPage } = require("./browser.js");
 
 const top = path.resolve(__dirname, "../..");
 const web = process.env.DORVIK_WEB || path.join(top, "build/web");
@@ -159,14 +159,12 @@ test("?show= shows a file of the page's folder, and a still picture leaves the r
 });
 
 test("?show= of a scene finds the frames it names in the page's own folder", async () => {
-  const site = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "dorvik-scene-"));
-  try {
+  await inScratchFolder("dorvik-scene-", async (site) => {
     fs.cpSync(web, site, { recursive: true });
     const frames = ["back.bmp", "m1.bmp", "m2.bmp"];  // what the scene names
     for (const f of ["moving.rud", ...frames]) fs.copyFileSync(path.join(moving, f), path.join(site, f));
     fs.writeFileSync(path.join(site, "lacking.rud"), "Rud Data\nNOL_SET absent.bmp\n");
-    const beside = await serve({ "/": site + "/" });
-    try {
+    await whileServing({ "/": site + "/" }, async (beside) => {
       const page = await openPage(browser, beside.url + "/index.html?show=moving.rud");
       await page.waitForFunction(() => window.dorvik && document.title === "Dorvik- moving.rud");
       const first = await canvasPixels(page);
@@ -184,24 +182,18 @@ test("?show= of a scene finds the frames it names in the page's own folder", asy
       assert.ok(!(await lacking.evaluate(() => dorvik.readFile("/page/absent.bmp").length).catch(() => false)));
       lacking.problems = lacking.problems.filter((p) => !/status of 404/.test(p));
       await closePage(lacking);
-    } finally {
-      await beside.close();
-    }
-  } finally {
-    fs.rmSync(site, { recursive: true, force: true });
-  }
+    });
+  });
 });
 
 test("the tarball's page works where it is extracted, and so does the sample host page", async () => {
   const version = fs.readFileSync(path.join(top, "CMakeLists.txt"), "utf8")
     .match(/project\(dorvik VERSION ([0-9.]+)/)[1];
   const tarball = path.join(path.dirname(web), `dorvik-web-${version}.tar.gz`);
-  const where = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "dorvik-web-tarball-"));
-  try {
+  await inScratchFolder("dorvik-web-tarball-", async (where) => {
     require("node:child_process").execFileSync("tar", ["-xzf", tarball, "-C", where]);
     const folder = path.join(where, path.basename(web));
-    const archive = await serve({ "/an/archive/of/pages/": folder + "/" });
-    try {
+    await whileServing({ "/an/archive/of/pages/": folder + "/" }, async (archive) => {
       const page = await openPage(browser, archive.url + "/an/archive/of/pages/index.html");
       await page.waitForFunction(() => document.title === "Dorvik- demo.rud");
       await closePage(page);
@@ -210,12 +202,8 @@ test("the tarball's page works where it is extracted, and so does the sample hos
       await host.click("[data-command=width]");
       await host.waitForFunction(() => /> width: ok 1/.test(document.getElementById("log").textContent));
       await closePage(host);
-    } finally {
-      await archive.close();
-    }
-  } finally {
-    fs.rmSync(where, { recursive: true, force: true });
-  }
+    });
+  });
 });
 
 test("the window's keys scroll a picture as the same keys of a host script do", async () => {
