@@ -63,28 +63,24 @@ install(FILES ${CMAKE_SOURCE_DIR}/desktop/dorvik.thumbnailer
         DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${DESKTOP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-if(TARGET dorvik-icons)
-  set(ICON_DIR ${CMAKE_BINARY_DIR}/desktop/icons)
-  set(ICON_FILES "")
-  foreach(size 32 64 128 256)
-    list(APPEND ICON_FILES ${ICON_DIR}/${size}x${size}/apps/dorvik.png)
-  endforeach()
-  add_custom_command(OUTPUT ${ICON_FILES}
-    COMMAND dorvik-icons ${ICON_DIR}
-    DEPENDS dorvik-icons COMMENT "Drawing the icon theme's PNGs")
-  add_custom_target(dorvik-icon-theme ALL DEPENDS ${ICON_FILES})
-  install(DIRECTORY ${ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-endif()
-if(TARGET dorvik)
-  set(DEMO_SCREENSHOT ${CMAKE_BINARY_DIR}/desktop/screenshot.png)
-  add_custom_command(OUTPUT ${DEMO_SCREENSHOT}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
-    COMMAND $<TARGET_FILE:dorvik> --headless --seed 1 --run 3000 --snapshot ${DEMO_SCREENSHOT}
-            --events /dev/null
-    DEPENDS dorvik ${CMAKE_SOURCE_DIR}/samples/demo.rud COMMENT "Making the demo's screenshot")
-  add_custom_target(dorvik-screenshot ALL DEPENDS ${DEMO_SCREENSHOT})
-  install(FILES ${DEMO_SCREENSHOT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
+set(ICON_DIR ${CMAKE_BINARY_DIR}/desktop/icons)
+set(ICON_FILES "")
+foreach(size 32 64 128 256)
+  list(APPEND ICON_FILES ${ICON_DIR}/${size}x${size}/apps/dorvik.png)
+endforeach()
+add_custom_command(OUTPUT ${ICON_FILES}
+  COMMAND dorvik-icons ${ICON_DIR}
+  DEPENDS dorvik-icons COMMENT "Drawing the icon theme's PNGs")
+add_custom_target(dorvik-icon-theme ALL DEPENDS ${ICON_FILES})
+install(DIRECTORY ${ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+set(DEMO_SCREENSHOT ${CMAKE_BINARY_DIR}/desktop/screenshot.png)
+add_custom_command(OUTPUT ${DEMO_SCREENSHOT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
+  COMMAND $<TARGET_FILE:dorvik> --headless --seed 1 --run 3000 --snapshot ${DEMO_SCREENSHOT}
+          --events /dev/null
+  DEPENDS dorvik ${CMAKE_SOURCE_DIR}/samples/demo.rud COMMENT "Making the demo's screenshot")
+add_custom_target(dorvik-screenshot ALL DEPENDS ${DEMO_SCREENSHOT})
+install(FILES ${DEMO_SCREENSHOT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/host/dorvik.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME dorvik)
 
