@@ -2,6 +2,7 @@
 // one line at a time as the lines arrive.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -98,7 +99,7 @@ struct SnapshotArguments {
 // beforehand (a headless run of the picture command).
 struct RecordArguments {
   std::string path;
-  std::optional<long> plannedMs;
+  std::optional<int64_t> plannedMs;
   bool operator==(const RecordArguments&) const = default;
 };
 using Arguments = std::variant<NoArguments, WindowArguments, WindowSizeArguments, ShowArguments,

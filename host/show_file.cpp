@@ -20,7 +20,7 @@ std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
       {Command::Show, 0, ShowArguments{path, false}},
   };
   if (o.record) {
-    std::optional<long> planned;
+    std::optional<int64_t> planned;
     if (o.headless) planned = o.runMs;
     steps.push_back({Command::Record, 0, RecordArguments{*o.record, planned}});
   }
