@@ -83,21 +83,10 @@ class XUser {
   // The window of process pid that a window manager manages (one of the root
   // window's _NET_CLIENT_LIST), or 0.
   Window ManagedWindowOf(pid_t pid) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      const auto* windows = reinterpret_cast<const unsigned long*>(data);
-      for (unsigned long i = 0; i < count && !found; ++i)
-        if (Cardinal(windows[i], "_NET_WM_PID") == static_cast<long>(pid)) found = windows[i];
-      XFree(data);
-    }
-    return found;
+    for (unsigned long w :
+         Property(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+      if (Cardinal(w, "_NET_WM_PID") == static_cast<long>(pid)) return w;
+    return 0;
   }
 
   // True when the keyboard's focus is window w or one of its children.
@@ -195,19 +184,9 @@ class XUser {
   // The window's icon as its program set it (_NET_WM_ICON): width, height,
   // then 0xAARRGGBB a pixel, rows top-down; empty when it has none.
   std::vector<unsigned long> Icon(Window w) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> icon;
-    if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20,
-                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      // Format 32 comes as longs, sign-extended: each value is 32 bits.
-      const unsigned long* values = reinterpret_cast<unsigned long*>(data);
-      for (unsigned long i = 0; i < count; ++i) icon.push_back(values[i] & 0xFFFFFFFFul);
-      XFree(data);
-    }
+    std::vector<unsigned long> icon = Property(w, "_NET_WM_ICON", XA_CARDINAL, 1 << 20);
+    // Format 32 comes as longs, sign-extended: each value is 32 bits.
+    for (unsigned long& value : icon) value &= 0xFFFFFFFFul;
     return icon;
   }
   // The size of the X screen.
@@ -240,18 +219,26 @@ class XUser {
   }
 
   long Cardinal(Window w, const char* name) {
-    Atom type;
+    std::vector<unsigned long> values = Property(w, name, XA_CARDINAL, 1);
+    return values.size() == 1 ? static_cast<long>(values[0]) : -1;
+  }
+
+  // Window w's property name of the given type (format 32, so a long a
+  // value), at most max_values of it; empty when it has none.
+  std::vector<unsigned long> Property(Window w, const char* name, Atom type, long max_values) {
+    Atom actual;
     int format;
-    unsigned long count, after;
+    unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, 1, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, max_values, False,
+                           type, &actual, &format, &count, &after, &data) == Success &&
         data) {
-      if (count == 1) value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      values.assign(longs, longs + count);
       XFree(data);
     }
-    return value;
+    return values;
   }
 
   Display* display_ = nullptr;
