@@ -20,7 +20,7 @@ StepSource::Next ControlSource::NextStep(bool block, Step* step) {
       case ScriptParser::Result::Nothing:
         break;
       case ScriptParser::Result::Error:
-        channel_.WriteLine("error " + std::to_string(parser_.Lines()) + " " + reason);
+        channel_.WriteLine(ParseErrorAnswer(parser_.Lines(), reason));
         break;
     }
   }
@@ -29,9 +29,6 @@ StepSource::Next ControlSource::NextStep(bool block, Step* step) {
 
 void ControlSource::StepFailed(const Step&, const std::string& what) { error_ = what; }
 
-void ControlSource::StepSettled(const Step& step) {
-  std::string n = std::to_string(step.line);
-  channel_.WriteLine(error_.empty() ? "ok " + n : "error " + n + " " + error_);
-}
+void ControlSource::StepSettled(const Step& step) { channel_.WriteLine(StepAnswer(step, error_)); }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/control_answers.h"
 #include "host/control_channel.h"
 #include "host/driver.h"
 #include "host/script.h"

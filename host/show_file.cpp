@@ -10,15 +10,19 @@
 #include "host/session.h"
 
 namespace host {
+
+std::vector<Step> ShowingSteps(const std::string& file) {
+  return {
+      {Command::Window, 0, WindowSizeArguments{}},
+      {Command::Attach, 0, WindowArguments{}},
+      {Command::Show, 0, ShowArguments{file, false}},
+  };
+}
+
 namespace {
 
 std::vector<Step> ShowFileSteps(const Options& o, const std::string& path) {
-  // Steps made here have no script line.
-  std::vector<Step> steps = {
-      {Command::Window, 0, WindowSizeArguments{}},
-      {Command::Attach, 0, WindowArguments{}},
-      {Command::Show, 0, ShowArguments{path, false}},
-  };
+  std::vector<Step> steps = ShowingSteps(path);
   if (o.record) {
     std::optional<int64_t> planned;
     if (o.headless) planned = o.runMs;

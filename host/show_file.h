@@ -3,11 +3,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/driver.h"
 #include "host/options.h"
 
 namespace host {
+
+// The steps that show FILE: a host window with a 640 x 480 client area,
+// attach, show. They have no script line.
+std::vector<Step> ShowingSteps(const std::string& file);
 
 // The steps of a run without a script: a host window with a 640 x 480 client
 // area, attach, show FILE, start --record; headless, then wait --run

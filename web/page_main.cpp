@@ -9,6 +9,7 @@
 
 #include "display/canvas.h"
 #include "host/options.h"
+#include "host/show_file.h"
 #include "host/session.h"
 #include "web/page_source.h"
 #include "win16/run.h"
@@ -48,7 +49,7 @@ int Run(const std::vector<std::string>& args) {
       // The demo scene loads its next scene by name from the working directory.
       if (options.workDir.empty()) options.workDir = "/dorvik";
     }
-    first = web::ShowFileSteps(options.files.front());
+    first = host::ShowingSteps(options.files.front());
   }
   run::SetMissingFileFetcher([](const std::string& path) { dorvik_fetch_missing(path.c_str()); });
   web::PageSource source(std::move(first));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "display/canvas.h"
+#include "host/control_answers.h"
 #include "web/cp932_dump.h"
 #include "win16/run.h"
 
@@ -125,7 +126,7 @@ host::StepSource::Next PageSource::NextStep(bool block, host::Step* step) {
       case host::ScriptParser::Result::Nothing:
         break;  // a blank line or a comment: not answered (the page knows)
       case host::ScriptParser::Result::Error:
-        SendAnswer("error " + std::to_string(parser_.Lines()) + " " + reason);
+        SendAnswer(host::ParseErrorAnswer(parser_.Lines(), reason));
         break;
     }
   }
@@ -143,17 +144,7 @@ void PageSource::StepSettled(const host::Step& step) {
     requested_ = false;
     return dorvik_request_done(error_.empty());
   }
-  if (step.line == 0) return;
-  std::string n = std::to_string(step.line);
-  SendAnswer(error_.empty() ? "ok " + n : "error " + n + " " + error_);
-}
-
-std::vector<host::Step> ShowFileSteps(const std::string& file) {
-  return {
-      {host::Command::Window, 0, host::WindowSizeArguments{}},
-      {host::Command::Attach, 0, host::WindowArguments{}},
-      {host::Command::Show, 0, host::ShowArguments{file, false}},
-  };
+  if (step.line > 0) SendAnswer(host::StepAnswer(step, error_));
 }
 
 void SendEvent(const std::string& line) { dorvik_send_event(line.c_str()); }

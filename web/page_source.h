@@ -31,8 +31,6 @@ class PageSource : public host::StepSource {
   std::string error_;       // why the step taken last could not be carried out
   bool requested_ = false;  // the step taken last is the page's request
 };
-// The steps that show FILE in a 640 x 480 host window.
-std::vector<host::Step> ShowFileSteps(const std::string& file);
 // A line of the event log, and an answer, to the page.
 void SendEvent(const std::string& line);
 void SendAnswer(const std::string& line);
